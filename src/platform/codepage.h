@@ -1,0 +1,22 @@
+#pragma once
+// Code page 949 (the program's system code page) through glibc iconv.
+// Bytes that are not valid CP949 decode to reserved code points (U+DC80 + byte, lone low
+// surrogates) and encode back to the same byte, so any file survives a load/save unchanged.
+#include <QByteArray>
+#include <QString>
+
+namespace korvel::CodePage {
+
+QString decode949(QByteArrayView bytes);
+// lossless is set false when a character has no CP949 form (it is then written as '?').
+QByteArray encode949(QStringView text, bool* lossless = nullptr);
+// Number of bytes the text takes in CP949 (characters without a CP949 form count as one byte).
+qsizetype byteCount949(QStringView text);
+// Bytes one UTF-16 code unit takes in CP949: 1 for ASCII, 2 for a Hangul syllable, ...
+int bytes949(char16_t ch);
+
+// UTF-8 with the same reserved code points for invalid bytes.
+QString decodeUtf8(QByteArrayView bytes);
+QByteArray encodeUtf8(QStringView text);
+
+} // namespace korvel::CodePage
