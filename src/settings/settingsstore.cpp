@@ -1,0 +1,151 @@
+#include "settingsstore.h"
+
+#include "codepage.h"
+#include "richtextbox.h"
+#include "textfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace korvel::Settings {
+
+namespace {
+
+QString g_folderOverride;
+std::unique_ptr<SettingsData> g_data;
+
+QString filePath(const QString& name) {
+    return QDir(folder()).filePath(name);
+}
+
+void readInto(QString& field, const QString& name) {
+    if (auto value = readValue(filePath(name))) field = *value;
+}
+
+void loadFiles(SettingsData& d) {
+    for (int n = 1; n <= 4; ++n) {
+        readInto(d.programName[n - 1], programNameFile(n));
+        readInto(d.programPath[n - 1], programPathFile(n));
+    }
+    readInto(d.colourLimit, colourLimitFile);
+    // Only the dialog keeps the limit in range; a hand-edited file must not make every
+    // conversion slower than the dialog allows.
+    if (auto n = toNumber(d.colourLimit); n && *n > maxColourLimit)
+        d.colourLimit = QString::number(maxColourLimit);
+    for (int k = 0; k < 6; ++k)
+        readInto(d.boilerplate[k], boilerplateFile(k));
+    readInto(d.fontName, fontNameFile);
+    readInto(d.fontSize, fontSizeFile);
+    readInto(d.fontBold, fontBoldFile);
+    readInto(d.fontItalic, fontItalicFile);
+}
+
+} // namespace
+
+QString folder() {
+    if (!g_folderOverride.isEmpty()) return g_folderOverride;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/set");
+}
+
+void setFolder(const QString& path) {
+    g_folderOverride = path;
+    g_data.reset();
+}
+
+const SettingsData& data() {
+    return editableData();
+}
+
+SettingsData& editableData() {
+    if (!g_data) {
+        g_data = std::make_unique<SettingsData>();
+        loadFiles(*g_data);
+    }
+    return *g_data;
+}
+
+bool isLoaded() {
+    return g_data != nullptr;
+}
+
+void reload() {
+    if (!g_data) {
+        editableData();
+        return;
+    }
+    loadFiles(*g_data);
+}
+
+void discard() {
+    g_data.reset();
+}
+
+QString programNameFile(int n) {
+    return QStringLiteral("pn%1.aaa").arg(n);
+}
+QString programPathFile(int n) {
+    return QStringLiteral("pu%1.aaa").arg(n);
+}
+QString boilerplateFile(int k) {
+    return QStringLiteral("%1s.san").arg(k);
+}
+
+std::optional<QString> readValue(const QString& path) {
+    auto bytes = TextFile::read(path);
+    if (!bytes) return std::nullopt;
+    if (TextFile::looksLikeRtf(*bytes)) {
+        // Rich text is read the way the source window reads it, for its plain text.
+        RichTextBox box;
+        if (!box.LoadFile(path, RichTextBox::FileRtf)) return std::nullopt;
+        return box.Text();
+    }
+    return TextFile::decode(*bytes).text;
+}
+
+bool writeValue(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return TextFile::writeAtomic(path, CodePage::encode949(text));
+}
+
+std::optional<double> toNumber(const QString& text) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<bool> toBoolean(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
+
+QString fromNumber(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+QString fromBoolean(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+std::optional<int> colourLimit(const SettingsData& d) {
+    auto v = toNumber(d.colourLimit);
+    if (!v || *v < INT_MIN || *v > INT_MAX) return std::nullopt;
+    return int(std::nearbyint(*v)); // halves go to the even neighbour
+}
+
+QFont sourceFont(const SettingsData& d, QFont base) {
+    if (!d.fontName.isEmpty()) base.setFamily(d.fontName);
+    if (auto size = toNumber(d.fontSize); size && *size > 0) base.setPointSizeF(*size);
+    if (auto bold = toBoolean(d.fontBold)) base.setBold(*bold);
+    if (auto italic = toBoolean(d.fontItalic)) base.setItalic(*italic);
+    return base;
+}
+
+} // namespace korvel::Settings
