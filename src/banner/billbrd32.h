@@ -1,0 +1,87 @@
+// Billbrd32: animated banner windows for a host program.
+//
+// A plain function library: every export is extern "C", takes and returns 32-bit integers,
+// NUL-terminated 8-bit strings and an opaque control handle, and never throws.
+//
+// Window handles: the host's "window" is a QWidget*, passed as an opaque pointer. The banner
+// window is a child QWidget of it, created by AdCreateControl. Call the exports on the host's
+// GUI thread; the host must be a QApplication.
+//
+// State notifications: every state change made by the control's worker is posted to the parent
+// widget as a BillbrdMessageEvent (below) whose type() is BillbrdMessageEvent::EventType, i.e.
+// QEvent::User + 1124 (2124). It carries message() == 1124, wParam() == the new state and
+// lParam() == 0. Check type() and use static_cast; the event class is header-only.
+#pragma once
+
+#include <stdint.h>
+
+#define BILLBRD32_API __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct BannerControl BannerControl; /* opaque: owned by the library */
+
+enum {
+    AdStateRequesting = 1, /* asking the banner server for its banner list */
+    AdStateOnline = 2,     /* the server announced one or more banners */
+    AdStateOffline = 3     /* offline, no answer, no banners, or a failed fetch */
+};
+
+enum { AdStateMessage = 1124 }; /* message number of state notifications */
+
+/* 20000001 */
+BILLBRD32_API int32_t AdGetVersion(void);
+
+/* Creates a banner window at x, y (parent client coordinates), at least 1 x 1 pixels, and
+   starts its worker. clientId: at most 255 bytes are kept. parent: QWidget*. Returns null
+   when called without a QApplication or off its GUI thread. */
+BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent, int32_t x,
+                                             int32_t y, int32_t width, int32_t height);
+
+/* Show commands follow the usual window show codes: 0 hides, 6, 7 and 11 (minimise
+   variants) hide as well, every other code shows. Returns 1 when the window was visible
+   before, otherwise 0. */
+BILLBRD32_API int32_t AdShowWindow(BannerControl* control, int32_t showCommand);
+
+/* Moves and sizes the banner window; returns 1, or 0 for an unknown handle. */
+BILLBRD32_API int32_t AdMoveWindow(BannerControl* control, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t repaint);
+
+/* Adds a GIF shown while the server has no banners for us. link may be null (the banner
+   network's default address); at most 255 bytes are kept. At most 256 images. 1 or 0. */
+BILLBRD32_API int32_t AdInsertGIF(BannerControl* control, const char* path, const char* link);
+BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* control, const void* data,
+                                            int32_t length, const char* link);
+
+BILLBRD32_API int32_t AdGetState(BannerControl* control);
+BILLBRD32_API uint32_t AdGetCount(BannerControl* control);
+
+/* Stops the worker (waiting at most about 5 s), frees the control and destroys its window.
+   The handle must not be used afterwards. Returns 1. */
+BILLBRD32_API int32_t AdReleaseControl(BannerControl* control);
+
+#ifdef __cplusplus
+}
+
+#include <QtCore/QEvent>
+
+class BillbrdMessageEvent : public QEvent {
+public:
+    static constexpr QEvent::Type EventType = QEvent::Type(int(QEvent::User) + int(AdStateMessage));
+
+    BillbrdMessageEvent(int32_t message, intptr_t wParam, intptr_t lParam)
+        : QEvent(EventType), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
+    BillbrdMessageEvent* clone() const override { return new BillbrdMessageEvent(*this); }
+
+    int32_t message() const { return m_message; }
+    intptr_t wParam() const { return m_wParam; }
+    intptr_t lParam() const { return m_lParam; }
+
+private:
+    int32_t m_message;
+    intptr_t m_wParam;
+    intptr_t m_lParam;
+};
+#endif

@@ -1,0 +1,70 @@
+// GIF decoding and animation timing for the banner library. Plain C++ with no Qt so that the
+// fuzz targets and the benchmark can build it on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace billbrd {
+
+constexpr int kMaxFrames = 256;
+constexpr int kPaletteBytes = 256 * 3;
+
+// Canvas and total-memory ceilings: a few header bytes could otherwise ask for gigabytes.
+constexpr int64_t kMaxCanvasPixels = 4096 * 4096;
+constexpr int64_t kMaxFrameBytes = 256ll * 1024 * 1024;
+
+struct GifFrame {
+    std::unique_ptr<uint8_t[]> pixels;       // width x height indices: the whole canvas
+    std::unique_ptr<uint8_t[]> localPalette; // 256 reds, 256 greens, 256 blues; null if none
+    int32_t transparentIndex = -1;
+    int32_t delay = -10; // milliseconds; -10 when no graphic control extension was seen
+    int32_t userInput = -1;
+    int32_t disposal = 0;
+};
+
+struct GifImage {
+    uint8_t globalPalette[kPaletteBytes] = {}; // planar: reds, greens, blues
+    uint8_t backgroundIndex = 0;
+    uint8_t aspectRatio = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowWidth = 0;
+    std::vector<uint8_t> render; // rows padded to 4 bytes, then 256 RGB triples
+    std::vector<GifFrame> frames;
+    int32_t currentFrame = 0;
+    int32_t globalPaletteSize = 0;
+    int64_t frameStart = 0;
+    int32_t renderFormat = 8;
+    int32_t renderSize = 0;
+    char link[256] = {};
+
+    int32_t frameCount() const { return int32_t(frames.size()); }
+};
+
+// Row length of an 8-bit bitmap row, padded to a multiple of four bytes.
+inline int32_t gifStride(int32_t width) {
+    return (width + 3) / 4 * 4;
+}
+
+// Decodes a whole GIF file; null when the data is rejected.
+std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length);
+
+// Makes the next frame current (wrapping) and renders it; creates the render buffer with frame
+// 0 on first use. Returns the render buffer.
+const uint8_t* gifAdvance(GifImage& image, int64_t nowMs);
+
+// Milliseconds until the current frame is due to be replaced; 0 when due.
+int64_t gifRemaining(GifImage& image, int64_t nowMs);
+
+// Renders one frame into the render buffer (used by advance).
+void gifRender(GifImage& image, int32_t frame);
+
+// LZW-decodes concatenated code bytes into out[0, capacity); returns the pixels written. out must
+// have 8 writable bytes of slack past capacity.
+size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_t* out,
+                    size_t capacity);
+
+} // namespace billbrd

@@ -1,0 +1,21 @@
+// HTTP fetches for the worker through libcurl.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace billbrd {
+
+enum class FetchKind { ReplyPage, Image };
+
+// GETs url into out (at most the kind's capacity; longer bodies are cut there). Returns false
+// when nothing was received. Only one fetch of each kind runs in the process at a time; a
+// second caller waits for it. Clearing `running` aborts the wait and the transfer promptly.
+bool httpFetch(const std::string& url, FetchKind kind, const std::atomic<bool>& running,
+               std::vector<uint8_t>& out);
+
+void httpGlobalInit();
+
+} // namespace billbrd
