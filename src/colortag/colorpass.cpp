@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace korvel {
 namespace {
 
@@ -16,24 +20,30 @@ constexpr char16_t upperForKeyword(char16_t c) {
     return c;
 }
 
-using Triggers = std::array<bool, 128>;
-
-// Characters that can make a state step or the entity step do anything; all others are skipped.
-constexpr Triggers triggers(std::u16string_view chars) {
-    Triggers t{};
-    t[u'&'] = true;
-    for (char16_t c : chars)
-        t[c] = true;
-    return t;
+// Index of the first of the four characters in t[from, to), or to. Runs over long stretches of
+// text, script and style content, so it compares eight characters at a time where it can.
+inline int findAny(const char16_t* t, int from, int to, std::array<char16_t, 4> set) {
+    int p = from;
+#ifdef __SSE2__
+    const __m128i a = _mm_set1_epi16(short(set[0]));
+    const __m128i b = _mm_set1_epi16(short(set[1]));
+    const __m128i c = _mm_set1_epi16(short(set[2]));
+    const __m128i d = _mm_set1_epi16(short(set[3]));
+    for (; p + 8 <= to; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, c), _mm_cmpeq_epi16(v, d)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + (__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; p < to; ++p) {
+        const char16_t ch = t[p];
+        if (ch == set[0] || ch == set[1] || ch == set[2] || ch == set[3]) return p;
+    }
+    return to;
 }
-
-constexpr Triggers kText = triggers(u"<");
-constexpr Triggers kTagName = triggers(u"> ");
-constexpr Triggers kTagNameBang = triggers(u">");
-constexpr Triggers kComment = triggers(u"-");
-constexpr Triggers kPropName = triggers(u"= >");
-constexpr Triggers kPropValueBare = triggers(u" >");
-constexpr Triggers kStyleOrScript = triggers(u"/");
 
 } // namespace
 
@@ -49,11 +59,6 @@ ColorScanner::ColorScanner(std::u16string_view text, int startPos, int endPos,
     last_ = std::min(endPos_, n);
 }
 
-void ColorScanner::emit(int from, int to, const RunStyle& style, std::vector<ColorRun>& out) const {
-    if (to < from || from < 1) return; // an empty or reversed run formats nothing
-    out.push_back(ColorRun{from - 1, to - from + 1, style});
-}
-
 void ColorScanner::afterTagClose() {
     if (style_ || script_) state_ = style_ ? LexStyle : LexScript;
 }
@@ -65,7 +70,13 @@ void ColorScanner::scanTo(int limitPos, std::vector<ColorRun>& out) {
     auto at = [t, n](int pos) -> char16_t { return pos >= 1 && pos <= n ? t[pos - 1] : 0; };
     auto matches = [&](int pos, std::u16string_view s) {
         if (pos < 1 || pos + int(s.size()) - 1 > n) return false;
-        return std::equal(s.begin(), s.end(), t + pos - 1);
+        for (std::size_t k = 0; k < s.size(); ++k)
+            if (t[pos - 1 + int(k)] != s[k]) return false;
+        return true;
+    };
+    auto emit = [&out](int from, int to, const RunStyle& style) {
+        // An empty or reversed run formats nothing.
+        if (to >= from && from >= 1) out.push_back(ColorRun{from - 1, to - from + 1, style});
     };
     auto matchesUpper = [&](int pos, std::u16string_view keyword) {
         if (pos < 1 || pos + int(keyword.size()) - 1 > n) return false;
@@ -77,41 +88,41 @@ void ColorScanner::scanTo(int limitPos, std::vector<ColorRun>& out) {
     int i = next_;
     while (i <= limit) {
         // Skip characters that cannot change anything in the current state.
-        if (state_ == LexPropValue && quoted_) {
-            // A quoted value reacts to the character after the current one.
-            while (i <= limit) {
-                const char16_t nx = i < n ? t[i] : 0;
-                if (t[i - 1] == u'&' || nx == u' ' || nx == u'>') break;
-                ++i;
-            }
-        } else {
-            const Triggers* trig = nullptr;
-            switch (state_) {
-            case LexText:
-                trig = &kText;
-                break;
-            case LexTagName:
-                trig = bang_ ? &kTagNameBang : &kTagName;
-                break;
-            case LexComment:
-                trig = &kComment;
-                break;
-            case LexPropName:
-                trig = &kPropName;
-                break;
-            case LexPropValue:
-                trig = &kPropValueBare;
-                break;
-            case LexStyle:
-            case LexScript:
-                trig = &kStyleOrScript;
+        switch (state_) {
+        case LexText:
+            i = findAny(t, i - 1, limit, {u'<', u'&', u'&', u'&'}) + 1;
+            break;
+        case LexTagName:
+            i = findAny(t, i - 1, limit, {u'>', u'&', bang_ ? u'&' : u' ', u'&'}) + 1;
+            break;
+        case LexComment:
+            i = findAny(t, i - 1, limit, {u'-', u'&', u'&', u'&'}) + 1;
+            break;
+        case LexPropName:
+            i = findAny(t, i - 1, limit, {u'=', u' ', u'>', u'&'}) + 1;
+            break;
+        case LexPropValue:
+            if (!quoted_) {
+                i = findAny(t, i - 1, limit, {u' ', u'>', u'&', u'&'}) + 1;
                 break;
             }
-            while (i <= limit) {
-                const char16_t c = t[i - 1];
-                if (c < 128 && (*trig)[c]) break;
-                ++i;
+            // A quoted value reacts to the character after the current one: position p is
+            // looked at when t[p - 1] is "&" or t[p] is a space or ">".
+            {
+                const std::array<char16_t, 4> set{u' ', u'>', u'&', u'&'};
+                const int stop = std::min(limit + 1, n);
+                int j = findAny(t, i - 1, stop, set);
+                if (j == i - 1 && t[j] != u'&') j = findAny(t, i, stop, set);
+                if (j >= stop)
+                    i = limit + 1;
+                else
+                    i = t[j] == u'&' ? j + 1 : j;
             }
+            break;
+        case LexStyle:
+        case LexScript:
+            i = findAny(t, i - 1, limit, {u'/', u'&', u'&', u'&'}) + 1;
+            break;
         }
         if (i > limit) break;
 
@@ -132,36 +143,36 @@ void ColorScanner::scanTo(int limitPos, std::vector<ColorRun>& out) {
         case LexTagName:
             if (c == u'>') {
                 state_ = LexText;
-                if (tagStart_ != -1) emit(tagStart_ + 1, i - 1, scheme_.tag, out);
+                if (tagStart_ != -1) emit(tagStart_ + 1, i - 1, scheme_.tag);
                 afterTagClose();
             } else if (c == u' ' && !bang_) {
                 state_ = LexPropName;
                 attrStart_ = i;
-                if (tagStart_ != -1) emit(tagStart_ + 1, i - 1, scheme_.tag, out);
+                if (tagStart_ != -1) emit(tagStart_ + 1, i - 1, scheme_.tag);
             }
             break;
         case LexComment:
             if (matches(i, u"-->")) {
                 state_ = LexText;
-                emit(tagStart_ + 4, i - 1, scheme_.comment, out);
+                emit(tagStart_ + 4, i - 1, scheme_.comment);
             }
             break;
         case LexPropName:
             if (c == u'=') {
                 state_ = LexPropValue;
-                emit(attrStart_ + 1, i - 1, scheme_.propName, out);
+                emit(attrStart_ + 1, i - 1, scheme_.propName);
                 valueStart_ = i;
                 quoted_ = at(i + 1) == u'"';
             } else if (c == u' ') {
                 // A bare attribute: coloured like a value; the space is looked at again as a
                 // separator between attributes.
                 state_ = LexTagName;
-                emit(attrStart_ + 1, i - 1, scheme_.propValue, out);
+                emit(attrStart_ + 1, i - 1, scheme_.propValue);
                 --i;
                 tagStart_ = -1;
             } else if (c == u'>') {
                 state_ = LexText;
-                emit(attrStart_ + 1, i - 1, scheme_.propValue, out);
+                emit(attrStart_ + 1, i - 1, scheme_.propValue);
                 tagStart_ = -1;
                 afterTagClose();
             }
@@ -172,13 +183,13 @@ void ColorScanner::scanTo(int limitPos, std::vector<ColorRun>& out) {
             if (atK == u' ') {
                 if ((c == u'"') == quoted_) {
                     state_ = LexTagName;
-                    emit(valueStart_ + 1 + q, i - 1, scheme_.propValue, out);
+                    emit(valueStart_ + 1 + q, i - 1, scheme_.propValue);
                     tagStart_ = -1;
                     --i;
                 }
             } else if (atK == u'>') {
                 state_ = LexText;
-                emit(valueStart_ + 1 + q, i - 1, scheme_.propValue, out);
+                emit(valueStart_ + 1 + q, i - 1, scheme_.propValue);
                 afterTagClose();
             }
             break;
@@ -204,7 +215,7 @@ void ColorScanner::scanTo(int limitPos, std::vector<ColorRun>& out) {
             const int stop = std::min(i + 8, n);
             for (int j = i + 1; j <= stop; ++j) {
                 if (t[j - 1] == u';') {
-                    emit(i, j, scheme_.entity, out);
+                    emit(i, j, scheme_.entity);
                     break;
                 }
             }
@@ -217,10 +228,16 @@ void ColorScanner::scanTo(int limitPos, std::vector<ColorRun>& out) {
 std::vector<ColorRun> colorRuns(std::u16string_view text, int startPos, int endPos,
                                 const ColorScheme& scheme) {
     std::vector<ColorRun> out;
-    ColorScanner scanner(text, startPos, endPos, scheme);
-    out.reserve(text.size() / 16);
-    scanner.scanAll(out);
+    colorRuns(text, startPos, endPos, scheme, out);
     return out;
+}
+
+void colorRuns(std::u16string_view text, int startPos, int endPos, const ColorScheme& scheme,
+               std::vector<ColorRun>& out) {
+    out.clear();
+    out.reserve(text.size() / 8);
+    ColorScanner scanner(text, startPos, endPos, scheme);
+    scanner.scanAll(out);
 }
 
 std::vector<ColorRun> flattenRuns(std::span<const ColorRun> runs) {

@@ -38,7 +38,6 @@ public:
     LexState state() const { return state_; }
 
 private:
-    void emit(int from, int to, const RunStyle& style, std::vector<ColorRun>& out) const;
     void afterTagClose();
 
     std::u16string_view text_;
@@ -60,6 +59,9 @@ private:
 // The whole pass: every run in the order the scan finds it.
 std::vector<ColorRun> colorRuns(std::u16string_view text, int startPos, int endPos,
                                 const ColorScheme& scheme);
+// The same into a caller's buffer (cleared first), so repeated passes reuse its memory.
+void colorRuns(std::u16string_view text, int startPos, int endPos, const ColorScheme& scheme,
+               std::vector<ColorRun>& out);
 
 // The formatting left after applying the runs one by one, as sorted, non-overlapping runs
 // (neighbours of equal style merged). Characters no run reaches are not covered.
