@@ -1,0 +1,30 @@
+#pragma once
+// What start-up reads from the settings store. The store itself lives elsewhere; it hands its
+// values over through one replaceable loader so that start-up does not depend on how it is kept.
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace korvel {
+
+struct StartupSettings {
+    // The source font as the store keeps it: name, size as a decimal number, "True"/"False".
+    QString fontName;
+    QString fontSize;
+    QString fontBold;
+    QString fontItalic;
+    // Colour-coding limit in characters (the conversion never colours more than 7000).
+    int colourLimit = 7000;
+    // External programs 1 to 4: menu caption and program path.
+    std::array<QString, 4> programNames;
+    std::array<QString, 4> programPaths;
+};
+
+using SettingsLoader = std::function<StartupSettings()>;
+
+// Reads the settings through the installed loader; without one, every value is empty.
+StartupSettings loadSettings();
+// Installs the loader the settings store provides; an empty function restores the empty store.
+void setSettingsLoader(SettingsLoader loader);
+
+} // namespace korvel

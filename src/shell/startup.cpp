@@ -1,0 +1,121 @@
+#include "startup.h"
+
+#include "colourconversion.h"
+#include "mainwindow.h"
+#include "platform/codepage.h"
+#include "platform/richtextbox.h"
+#include "platform/textfile.h"
+#include "settingsaccess.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace korvel {
+
+namespace {
+QString handOffPath(const QString& programDir) {
+    return QDir(programDir).filePath(QStringLiteral("file.aaa"));
+}
+
+// A font attribute that cannot be read from its setting leaves the box's attribute as it was.
+void applySourceFont(RichTextBox& text, const StartupSettings& settings) {
+    QFont font = text.Font();
+    if (!settings.fontName.trimmed().isEmpty()) font.setFamily(settings.fontName);
+    bool ok = false;
+    const double size = settings.fontSize.trimmed().toDouble(&ok);
+    if (ok && size > 0 && size < 2000) font.setPointSizeF(size);
+    auto flag = [](const QString& value, bool& result) {
+        const QString v = value.trimmed();
+        if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return result = true, true;
+        if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return result = false, true;
+        bool numeric = false;
+        const double n = v.toDouble(&numeric);
+        if (numeric) result = n != 0;
+        return numeric;
+    };
+    bool on = false;
+    if (flag(settings.fontBold, on)) font.setBold(on);
+    if (flag(settings.fontItalic, on)) font.setItalic(on);
+    text.SetFont(font);
+}
+} // namespace
+
+QString pathToOpen(const QString& commandLine, const QString& programDir) {
+    QString path;
+    if (auto bytes = TextFile::read(handOffPath(programDir))) path = CodePage::decode949(*bytes);
+    if (!commandLine.isEmpty()) path = commandLine;
+    return path;
+}
+
+void placeUntitledCaret(RichTextBox& text) {
+    text.SetSelStart(10000);
+    const int back = text.SelStart() - 19;
+    if (back >= 0) text.SetSelStart(back);
+}
+
+Start::Start(const QString& commandLine, const QString& programDir, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::SplashScreen), m_commandLine(commandLine),
+      m_programDir(programDir) {
+    setObjectName(QStringLiteral("Start"));
+    setFixedSize(354, 236);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setPixmap(QPixmap(QStringLiteral(":/korvel/start.png")));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &Start::Timer1_Timer);
+}
+
+Start::~Start() = default;
+
+void Start::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Timer1.start();
+    }
+}
+
+void Start::Timer1_Timer() {
+    Timer1.stop();
+    const StartupSettings settings = loadSettings();
+
+    auto* form = new Form1(m_programDir);
+    m_form = form;
+    RichTextBox& text = *form->Text1;
+    applySourceFont(text, settings);
+    for (size_t i = 0; i < 4; ++i)
+        form->T9T[i]->setText(settings.programNames[i]);
+    form->show();
+
+    Document& doc = form->document();
+    const QString path = pathToOpen(m_commandLine, m_programDir);
+    if (path.isEmpty()) {
+        text.LoadFile(QDir(m_programDir).filePath(QStringLiteral("set/default.aaa")));
+        placeUntitledCaret(text);
+        doc.setUntitled();
+        showColourConversion(text);
+    } else {
+        text.LoadFile(path);
+        doc.setPath(path);
+        doc.refresh();
+        showColourConversion(text);
+    }
+    QFile::remove(handOffPath(m_programDir));
+    doc.markSaved();
+
+    emit started(form);
+    close();
+}
+
+} // namespace korvel

@@ -1,0 +1,47 @@
+#pragma once
+// The splash window and the start-up it runs: settings, main window, the document to open.
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace korvel {
+
+class Form1;
+
+// Which document a starting copy opens: the command-line text wins over the hand-off file.
+QString pathToOpen(const QString& commandLine, const QString& programDir);
+// The caret of an untitled start: offset 10000 as the box clamps it, then 19 back if possible.
+void placeUntitledCaret(class RichTextBox& text);
+
+class Start : public QWidget {
+    Q_OBJECT
+public:
+    // commandLine is the whole argument text, taken as one path.
+    Start(const QString& commandLine, const QString& programDir, QWidget* parent = nullptr);
+    ~Start() override;
+
+    QTimer Timer1; // one-shot, fires once the splash is on screen
+    QLabel* Image1 = nullptr;
+
+    // The main window once start-up has created it; the caller owns it from then on.
+    Form1* mainWindow() const { return m_form; }
+
+signals:
+    // Start-up has finished; the splash is closing.
+    void started(korvel::Form1* form);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Timer1_Timer();
+
+    QString m_commandLine;
+    QString m_programDir;
+    QPointer<Form1> m_form;
+    bool m_shown = false;
+};
+
+} // namespace korvel

@@ -1,0 +1,493 @@
+#include "platform/codepage.h"
+#include "platform/richtextbox.h"
+#include "platform/scripteddialogs.h"
+#include "platform/shell.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace korvel;
+using Dialogs::Answer;
+
+namespace {
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString fixture(const QString& name) {
+    return QStringLiteral(KORVEL_FIXTURES "/shell/") + name;
+}
+
+const QString kSaveFailed = QStringLiteral("파일을 저장하지 못했습니다.");
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void fileMenu();
+    void byteCountFollowsTyping();
+    void typingAndDeletingReturnsToClean();
+    void formattingDoesNotModify();
+    void roundTripIsByteIdentical_data();
+    void roundTripIsByteIdentical();
+    void saveAs();
+    void saveAsConfirmsReplacingAnotherFile_data();
+    void saveAsConfirmsReplacingAnotherFile();
+    void failedSaveIsReportedAndKeepsState_data();
+    void failedSaveIsReportedAndKeepsState();
+    void unrepresentableCharacters_data();
+    void unrepresentableCharacters();
+    void saveSelection();
+    void exitSequence_data();
+    void exitSequence();
+    void exitDeletesPreviewFile();
+    void newWindow();
+    void printerSetupWithoutPrinter();
+
+private:
+    // A main window on a document copied from bytes into the temporary folder.
+    void open(const QByteArray& bytes, const QString& name = QStringLiteral("doc.htm"));
+    void type(const QString& text) { QTest::keyClicks(m_form->Text1, text); }
+    bool showsClean() const { return m_form->CH1->pixmap().toImage() == m_form->Chkk[0].toImage(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Dialogs::ScriptedBackend> m_dialogs;
+    std::unique_ptr<Form1> m_form;
+    QString m_path;
+    int m_ended = 0;
+};
+
+void TestDocument::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<Dialogs::ScriptedBackend>();
+    m_form = std::make_unique<Form1>(m_dir->path());
+    m_ended = 0;
+    m_form->endProgram = [this] { ++m_ended; };
+    m_form->show();
+}
+
+void TestDocument::cleanup() {
+    m_form.reset();
+    m_dialogs.reset();
+    Shell::setHooks(nullptr);
+}
+
+void TestDocument::open(const QByteArray& bytes, const QString& name) {
+    m_path = m_dir->filePath(name);
+    writeBytes(m_path, bytes);
+    QVERIFY(m_form->document().openAt(m_path));
+}
+
+void TestDocument::fileMenu() {
+    const QStringList captions = {"새로운 창 만들기(&N)",
+                                  "새글로 작업하기(&D)",
+                                  "사용자 정의 HTML 문서(&U)",
+                                  "",
+                                  "불러오기(&O)",
+                                  "웹 페이지 읽어오기(&W)",
+                                  "",
+                                  "저장하기(&S)",
+                                  "다른 이름으로 저장(&A)",
+                                  "선택 영역 저장(&B)",
+                                  "",
+                                  "프린터 설정(&T)",
+                                  "인쇄(&P)",
+                                  "",
+                                  "종료(&X)"};
+    QMenu* file = m_form->findChild<QMenu*>("File");
+    QVERIFY(file);
+    QCOMPARE(file->title(), QStringLiteral("파일(&F)"));
+    const QList<QAction*> actions = file->actions();
+    QCOMPARE(actions.size(), captions.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        QCOMPARE(actions[i]->isSeparator(), captions[i].isEmpty());
+        if (!captions[i].isEmpty()) QCOMPARE(actions[i]->text(), captions[i]);
+    }
+    const QMap<QString, QKeySequence> shortcuts = {{"F1", QKeySequence("Ctrl+N")},
+                                                   {"F4", QKeySequence("Ctrl+O")},
+                                                   {"F6", QKeySequence("Ctrl+S")},
+                                                   {"F10", QKeySequence("Ctrl+P")}};
+    for (int i = 1; i <= 11; ++i) {
+        QAction* item = m_form->F[size_t(i)];
+        QCOMPARE(item->objectName(), QStringLiteral("F%1").arg(i));
+        QCOMPARE(item->shortcut(), shortcuts.value(item->objectName()));
+    }
+    // Untitled: nothing to save to, nothing selected.
+    QVERIFY(!m_form->F[6]->isEnabled());
+    QVERIFY(!m_form->F[8]->isEnabled());
+    QCOMPARE(m_form->windowTitle().left(26), QStringLiteral("Korvel HTML Editor   -   h"));
+    QCOMPARE(m_form->centralWidget()->size(), QSize(722, 500));
+    QCOMPARE(m_form->Text1->geometry(), QRect(146, 73, 292, 175));
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(m_form->panels[size_t(i - 1)]->toolTip().isEmpty(), false);
+}
+
+void TestDocument::byteCountFollowsTyping() {
+    open("  <p>\xb0\xa1</p>  ");
+    QCOMPARE(m_form->panelText(2), QStringLiteral("9 바이트"));
+    m_form->Text1->SetSelStart(5);
+    m_form->Text1->SetSelText(QStringLiteral("나"));
+    QCOMPARE(m_form->panelText(2), QStringLiteral("11 바이트"));
+    QTest::keyClick(m_form->Text1, Qt::Key_Return);
+    QCOMPARE(m_form->panelText(2), QStringLiteral("13 바이트"));
+    m_form->Text1->SetText(QString());
+    QCOMPARE(m_form->panelText(2), QStringLiteral("0 바이트"));
+}
+
+void TestDocument::typingAndDeletingReturnsToClean() {
+    open("<html>\r\n<body>\r\n</body>\r\n</html>\r\n");
+    QVERIFY(showsClean());
+    m_form->Text1->SetSelStart(14);
+    type(QStringLiteral("x"));
+    QVERIFY(m_form->document().isModified());
+    QVERIFY(!showsClean());
+    QTest::keyClick(m_form->Text1, Qt::Key_Backspace);
+    QVERIFY(!m_form->document().isModified());
+    QVERIFY(showsClean());
+    // Same length, different text: still modified.
+    m_form->Text1->SetSelStart(1);
+    m_form->Text1->SetSelLength(4);
+    m_form->Text1->SetSelText(QStringLiteral("HTML"));
+    QVERIFY(m_form->document().isModified());
+    QVERIFY(!showsClean());
+}
+
+void TestDocument::formattingDoesNotModify() {
+    open("<p>colour me</p>");
+    m_form->Text1->SetSelStart(0);
+    m_form->Text1->SetSelLength(3);
+    m_form->Text1->SetSelColor(rgbColor(255, 0, 0));
+    m_form->Text1->SetSelBold(true);
+    m_form->Text1->SetSelStart(4);
+    QVERIFY(!m_form->document().isModified());
+    QVERIFY(showsClean());
+}
+
+void TestDocument::roundTripIsByteIdentical_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("code page 949, CR LF") << "cp949_crlf.htm";
+    QTest::newRow("UTF-8 with BOM, LF") << "utf8_bom_lf.htm";
+    QTest::newRow("UTF-8, CR") << "utf8_cr.htm";
+    QTest::newRow("bytes that are no text") << "bad_bytes.htm";
+}
+
+void TestDocument::roundTripIsByteIdentical() {
+    QFETCH(QString, file);
+    const QByteArray original = readBytes(fixture(file));
+    open(original);
+    QVERIFY(m_form->document().save());
+    QCOMPARE(readBytes(m_path), original);
+    // An edit undone before saving still writes the file's own format.
+    m_form->Text1->SetSelStart(0);
+    type(QStringLiteral("z"));
+    QTest::keyClick(m_form->Text1, Qt::Key_Backspace);
+    QVERIFY(m_form->document().save());
+    QCOMPARE(readBytes(m_path), original);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestDocument::saveAs() {
+    open("<p>first</p>");
+    type(QStringLiteral("!"));
+    const QString target = m_dir->filePath("renamed"); // no extension: none is added
+    m_dialogs->fileNames.push_back(target);
+    QVERIFY(m_form->document().saveAs());
+    QCOMPARE(m_dialogs->fileRequests.size(), 1);
+    const Dialogs::FileRequest& asked = m_dialogs->fileRequests.first();
+    QCOMPARE(asked.title, QStringLiteral("다른 이름으로 저장하기"));
+    QCOMPARE(
+        asked.filter,
+        QStringLiteral("홈페이지 문서(*.HTM)|*.HTM|문서 파일(*.TXT)|*.TXT|모든 파일(*.*)|*.*"));
+    QCOMPARE(asked.fileName, m_path);
+    QCOMPARE(readBytes(target), QByteArray("!<p>first</p>"));
+    QVERIFY(!QFile::exists(target + ".HTM"));
+    QCOMPARE(m_form->FileCap->text(), target);
+    QCOMPARE(m_form->document().path(), target);
+    QVERIFY(m_form->F[6]->isEnabled());
+    QVERIFY(showsClean());
+    QCOMPARE(readBytes(m_path), QByteArray("<p>first</p>"));
+
+    // Cancelled: nothing changes.
+    type(QStringLiteral("?"));
+    QVERIFY(!m_form->document().saveAs());
+    QCOMPARE(m_form->document().path(), target);
+    QVERIFY(m_form->document().isModified());
+}
+
+void TestDocument::saveAsConfirmsReplacingAnotherFile_data() {
+    QTest::addColumn<bool>("ownPath");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("other file, No") << false << Answer::No << false;
+    QTest::newRow("other file, Yes") << false << Answer::Yes << true;
+    QTest::newRow("own path, not asked") << true << Answer::No << true;
+}
+
+void TestDocument::saveAsConfirmsReplacingAnotherFile() {
+    QFETCH(bool, ownPath);
+    QFETCH(Answer, answer);
+    QFETCH(bool, written);
+    open("<p>mine</p>");
+    const QString other = m_dir->filePath("other.htm");
+    writeBytes(other, "keep me");
+    const QString target = ownPath ? m_path : other;
+    type(QStringLiteral("+"));
+    m_dialogs->fileNames.push_back(target);
+    m_dialogs->answers.push_back(answer);
+    QCOMPARE(m_form->document().saveAs(), written);
+    if (ownPath) {
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages[0].text,
+                 QDir::toNativeSeparators(other) +
+                     QStringLiteral(" 파일이 이미 있습니다. 바꿀까요?"));
+        QCOMPARE(m_dialogs->messages[0].title, QStringLiteral("다른 이름으로 저장하기"));
+        QCOMPARE(m_dialogs->messages[0].buttons, Dialogs::Buttons::YesNo);
+    }
+    QCOMPARE(readBytes(target), written ? QByteArray("+<p>mine</p>")
+                                        : (ownPath ? QByteArray("<p>mine</p>") : "keep me"));
+    QCOMPARE(m_form->document().isModified(), !written);
+    QCOMPARE(m_form->document().path(), written ? target : m_path);
+}
+
+void TestDocument::failedSaveIsReportedAndKeepsState_data() {
+    QTest::addColumn<QString>("target"); // relative to the temporary folder
+    QTest::addColumn<bool>("viaSaveAs");
+    QTest::newRow("missing folder, save as") << "no/such/folder/x.htm" << true;
+    QTest::newRow("a folder in the way, save as") << "folder" << true;
+    QTest::newRow("read-only folder, save") << "locked/doc.htm" << false;
+}
+
+void TestDocument::failedSaveIsReportedAndKeepsState() {
+    QFETCH(QString, target);
+    QFETCH(bool, viaSaveAs);
+    QVERIFY(QDir(m_dir->path()).mkpath("folder"));
+    QVERIFY(QDir(m_dir->path()).mkpath("locked"));
+    if (viaSaveAs) {
+        open("<p>text</p>");
+    } else {
+        open("<p>text</p>", target);
+        QFile::setPermissions(m_dir->filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(m_dir->filePath("locked/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(m_dir->filePath("locked"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("permissions are not enforced for this user");
+        }
+    }
+    const QString before = m_path;
+    const QString path = m_dir->filePath(target);
+    type(QStringLiteral("edit "));
+    bool saved;
+    if (viaSaveAs) {
+        m_dialogs->answers.push_back(Answer::Yes); // should the folder count as existing
+        m_dialogs->fileNames.push_back(path);
+        saved = m_form->document().saveAs();
+    } else {
+        saved = m_form->document().save();
+    }
+    QFile::setPermissions(m_dir->filePath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    const Dialogs::ShownMessage& shown = m_dialogs->messages.last();
+    QVERIFY2(shown.text.startsWith(kSaveFailed + "\r\n" + QDir::toNativeSeparators(path) + "\r\n"),
+             qPrintable(shown.text));
+    QVERIFY(shown.text.size() > kSaveFailed.size() + path.size() + 4); // a reason follows
+    QCOMPARE(shown.title, QStringLiteral("Korvel HTML Editor"));
+    QCOMPARE(shown.icon, Dialogs::Icon::Critical);
+    QCOMPARE(shown.buttons, Dialogs::Buttons::Ok);
+    QVERIFY(m_form->document().isModified());
+    QVERIFY(!showsClean());
+    QCOMPARE(m_form->document().path(), before);
+    QCOMPARE(m_form->FileCap->text(), before);
+    QCOMPARE(readBytes(before), QByteArray("<p>text</p>"));
+}
+
+void TestDocument::unrepresentableCharacters_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("keep the file, cancel") << Answer::No;
+    QTest::newRow("save as UTF-8") << Answer::Yes;
+}
+
+void TestDocument::unrepresentableCharacters() {
+    QFETCH(Answer, answer);
+    open("<p>\xc7\xd1</p>\r\n");
+    m_form->Text1->SetSelStart(3);
+    m_form->Text1->SetSelText(QStringLiteral("ก😀"));
+    m_dialogs->answers.push_back(answer);
+    const bool saved = m_form->document().save();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text,
+             QStringLiteral(
+                 "이 문서에는 CP949(으)로 저장할 수 없는 글자가 있습니다. UTF-8로 저장할까요?"));
+    QCOMPARE(m_dialogs->messages[0].buttons, Dialogs::Buttons::YesNo);
+    if (answer == Answer::No) {
+        QVERIFY(!saved);
+        QCOMPARE(readBytes(m_path), QByteArray("<p>\xc7\xd1</p>\r\n"));
+        QVERIFY(m_form->document().isModified());
+    } else {
+        QVERIFY(saved);
+        QCOMPARE(readBytes(m_path), QStringLiteral("<p>ก😀한</p>\r\n").toUtf8());
+        QVERIFY(!m_form->document().isModified());
+        // The byte count stays the code page 949 count, not the file's UTF-8 size.
+        const qsizetype cp949 = CodePage::byteCount949(m_form->Text1->Text());
+        QVERIFY(cp949 != readBytes(m_path).size());
+        QCOMPARE(m_form->panelText(2), QString::number(cp949) + QStringLiteral(" 바이트"));
+    }
+}
+
+void TestDocument::saveSelection() {
+    open("<p>\xc7\xd1\xb1\xdb</p>\r\n<br>\r\n");
+    QVERIFY(!m_form->F[8]->isEnabled());
+    m_form->Text1->SetSelStart(3);
+    m_form->Text1->SetSelLength(8); // "한글</p>" and the line break
+    QVERIFY(m_form->F[8]->isEnabled());
+    const QString target = m_dir->filePath("part.txt");
+    m_dialogs->fileNames.push_back(target);
+    m_form->F[8]->trigger();
+    QCOMPARE(readBytes(target), QByteArray("\xc7\xd1\xb1\xdb</p>\r\n"));
+    const Dialogs::FileRequest& asked = m_dialogs->fileRequests.first();
+    QCOMPARE(asked.title, QStringLiteral("다른 이름으로 저장하기"));
+    QCOMPARE(
+        asked.filter,
+        QStringLiteral("문서 파일(*.TXT)|*.TXT|홈페이지 문서(*.HTM)|*.HTM|모든 파일(*.*)|*.*"));
+    QCOMPARE(asked.fileName, QString());
+    QCOMPARE(m_form->document().path(), m_path);
+    QCOMPARE(m_form->FileCap->text(), m_path);
+    QVERIFY(!m_form->document().isModified());
+    // The next time starts on the name chosen before.
+    m_form->F[8]->trigger();
+    QCOMPARE(m_dialogs->fileRequests.last().fileName, target);
+    m_form->Text1->SetSelStart(0);
+    QVERIFY(!m_form->F[8]->isEnabled());
+}
+
+void TestDocument::exitSequence_data() {
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("saveAsName"); // "" cancels the save-as dialog
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("clean: no question") << true << false << Answer::Cancel << "" << true << false;
+    QTest::newRow("Cancel keeps the window")
+        << true << true << Answer::Cancel << "" << false << false;
+    QTest::newRow("No discards") << true << true << Answer::No << "" << true << false;
+    QTest::newRow("Yes saves a named document")
+        << true << true << Answer::Yes << "" << true << true;
+    QTest::newRow("Yes, untitled, save as")
+        << false << true << Answer::Yes << "new.htm" << true << true;
+    QTest::newRow("Yes, untitled, save as cancelled")
+        << false << true << Answer::Yes << "" << false << false;
+}
+
+void TestDocument::exitSequence() {
+    QFETCH(bool, named);
+    QFETCH(bool, modified);
+    QFETCH(Answer, answer);
+    QFETCH(QString, saveAsName);
+    QFETCH(bool, ends);
+    QFETCH(bool, written);
+    if (named)
+        open("<p>x</p>");
+    else
+        m_form->Text1->SetText(QStringLiteral("<p>x</p>")), m_form->document().markSaved();
+    if (modified) type(QStringLiteral("y"));
+    const QString text = m_form->Text1->Text();
+    m_dialogs->answers.push_back(answer);
+    if (!saveAsName.isEmpty()) m_dialogs->fileNames.push_back(m_dir->filePath(saveAsName));
+    m_form->F[11]->trigger();
+
+    QCOMPARE(m_ended, ends ? 1 : 0);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->Text1->Text(), text);
+    if (modified) {
+        QCOMPARE(m_dialogs->messages.first().text,
+                 QStringLiteral("현재 작업중인 파일이 있습니다. 저장할까요?"));
+        QCOMPARE(m_dialogs->messages.first().buttons, Dialogs::Buttons::YesNoCancel);
+    } else {
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
+    // Only a save writes the edited text; nothing else touches the disk.
+    const QString target = named ? m_path : m_dir->filePath(saveAsName);
+    const bool holdsEdit = QFileInfo(target).isFile() && readBytes(target) == text.toUtf8();
+    QCOMPARE(holdsEdit, written);
+    if (!named) QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), written ? 1 : 0);
+}
+
+void TestDocument::exitDeletesPreviewFile() {
+    open("<p>x</p>");
+    writeBytes(m_path + "pre.htm", "preview");
+    const QString untitledPreview = m_dir->filePath("preview.htm");
+    writeBytes(untitledPreview, "preview");
+    bool released = false;
+    m_form->releaseBanner = [&] { released = true; };
+    m_form->close();
+    QCOMPARE(m_ended, 1);
+    QVERIFY(released);
+    QVERIFY(!QFile::exists(m_path + "pre.htm"));
+    QVERIFY(QFile::exists(untitledPreview));
+
+    m_form->document().setUntitled();
+    m_form->close();
+    QVERIFY(!QFile::exists(untitledPreview));
+}
+
+void TestDocument::newWindow() {
+    QString program;
+    QStringList args{"unset"};
+    Shell::WindowStyle style = Shell::WindowStyle::Normal;
+    bool canStart = true;
+    Shell::Hooks hooks;
+    hooks.start = [&](const QString& p, const QStringList& a, Shell::WindowStyle s) {
+        program = p, args = a, style = s;
+        return canStart;
+    };
+    Shell::setHooks(&hooks);
+    m_form->F[1]->trigger();
+    QCOMPARE(program, QDir(m_dir->path()).filePath("korvelhtml"));
+    QVERIFY(args.isEmpty());
+    QCOMPARE(style, Shell::WindowStyle::Minimized);
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    canStart = false;
+    m_form->F[1]->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text,
+             QStringLiteral("새로운 창을 불러올수 없습니다. 파일이 손상되었거나 없으므로 다시 "
+                            "설치해 주세요."));
+    QCOMPARE(m_dialogs->messages[0].title, QStringLiteral("Korvel HTML Editor"));
+    QCOMPARE(m_dialogs->messages[0].icon, Dialogs::Icon::Critical);
+}
+
+void TestDocument::printerSetupWithoutPrinter() {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("a printer is installed here");
+    m_form->F[9]->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text,
+             QStringLiteral("프린터가 없습니다. 프린터를 연결해 주세요."));
+    QCOMPARE(m_dialogs->messages[0].title, QStringLiteral("Z - UVAR Ovizev"));
+    m_form->F[10]->trigger(); // nothing to print on: silent
+    QCOMPARE(m_dialogs->messages.size(), 1);
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"

@@ -1,0 +1,217 @@
+#include "platform/codepage.h"
+#include "platform/richtextbox.h"
+#include "shell/colourconversion.h"
+#include "shell/mainwindow.h"
+#include "shell/settingsaccess.h"
+#include "shell/startup.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace korvel;
+
+namespace {
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+bool showsClean(const Form1& form) {
+    return form.CH1->pixmap().toImage() == form.Chkk[0].toImage();
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pathRule_data();
+    void pathRule();
+    void untitledCaret_data();
+    void untitledCaret();
+    void untitledState();
+    void namedState();
+    void missingFileStillNamesTheDocument();
+    void settingsReachTheWindow();
+    void splashAndTimer();
+
+private:
+    // Runs the whole start-up as the program does and hands over the main window.
+    void start(const QString& commandLine);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Form1> m_form;
+    int m_conversions = 0;
+    QString m_convertedText;
+};
+
+void TestStartup::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_conversions = 0;
+    m_convertedText.clear();
+    setColourConversion([this](RichTextBox& box) {
+        ++m_conversions;
+        m_convertedText = box.Text();
+    });
+}
+
+void TestStartup::cleanup() {
+    m_form.reset();
+    setColourConversion({});
+    setSettingsLoader({});
+}
+
+void TestStartup::start(const QString& commandLine) {
+    Start splash(commandLine, m_dir->path());
+    Form1* started = nullptr;
+    connect(&splash, &Start::started, this, [&](Form1* form) { started = form; });
+    splash.show();
+    QTRY_VERIFY(started);
+    m_form.reset(started);
+    QVERIFY(!splash.isVisible());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestStartup::pathRule_data() {
+    QTest::addColumn<QString>("handOff");     // file name written into file.aaa; "" for none
+    QTest::addColumn<QString>("commandLine"); // file name given on the command line
+    QTest::addColumn<QString>("opened");      // file name that must be open; "" for untitled
+    QTest::newRow("command line wins over hand-off") << "a.htm"
+                                                     << "b c.htm"
+                                                     << "b c.htm";
+    QTest::newRow("hand-off alone") << "a.htm"
+                                    << ""
+                                    << "a.htm";
+    QTest::newRow("hand-off with a Hangul path") << "문서.htm"
+                                                 << ""
+                                                 << "문서.htm";
+    QTest::newRow("command line alone") << ""
+                                        << "b c.htm"
+                                        << "b c.htm";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void TestStartup::pathRule() {
+    QFETCH(QString, handOff);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, opened);
+    for (const QString& name :
+         {QStringLiteral("a.htm"), QStringLiteral("b c.htm"), QStringLiteral("문서.htm")})
+        writeBytes(m_dir->filePath(name), "<p>" + CodePage::encode949(name) + "</p>");
+    writeBytes(m_dir->filePath("set/default.aaa"), "<html>start</html>");
+    const QString handOffFile = m_dir->filePath("file.aaa");
+    if (!handOff.isEmpty()) writeBytes(handOffFile, CodePage::encode949(m_dir->filePath(handOff)));
+    const QString cmd = commandLine.isEmpty() ? QString() : m_dir->filePath(commandLine);
+
+    start(cmd);
+    QVERIFY(!QFile::exists(handOffFile));
+    if (opened.isEmpty()) {
+        QCOMPARE(m_form->document().path(), QString());
+        QCOMPARE(m_form->Text1->Text(), QStringLiteral("<html>start</html>"));
+    } else {
+        QCOMPARE(m_form->document().path(), m_dir->filePath(opened));
+        QCOMPARE(m_form->Text1->Text(), "<p>" + opened + "</p>");
+    }
+    QCOMPARE(m_conversions, 1);
+    QCOMPARE(m_convertedText, m_form->Text1->Text());
+}
+
+void TestStartup::untitledCaret_data() {
+    QTest::addColumn<QByteArray>("startDocument");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("25 characters") << QByteArray("<html>\r\n<body>\r\n</body>\r\n") << 6;
+    QTest::newRow("12 characters") << QByteArray("<p>hello</p>") << 12;
+    QByteArray lines; // 200 lines of 98 characters and CR LF: 20,000 characters
+    for (int i = 0; i < 200; ++i)
+        lines += QByteArray(98, 'x') + "\r\n";
+    QTest::newRow("20,000 characters") << lines << 9981;
+}
+
+void TestStartup::untitledCaret() {
+    QFETCH(QByteArray, startDocument);
+    QFETCH(int, caret);
+    writeBytes(m_dir->filePath("set/default.aaa"), startDocument);
+    start(QString());
+    QCOMPARE(m_form->Text1->SelStart(), caret);
+    QCOMPARE(m_form->Text1->SelLength(), 0);
+}
+
+void TestStartup::untitledState() {
+    writeBytes(m_dir->filePath("set/default.aaa"), "  <p>\xb0\xa1</p>  ");
+    start(QString());
+    Form1& form = *m_form;
+    QCOMPARE(form.FileCap->text(), QStringLiteral("제목없음"));
+    QVERIFY(!form.F[6]->isEnabled());
+    QVERIFY(!form.document().isModified());
+    QVERIFY(showsClean(form));
+    QCOMPARE(form.panelText(2), QStringLiteral("9 바이트"));
+}
+
+void TestStartup::namedState() {
+    const QString path = m_dir->filePath("page.htm");
+    writeBytes(path, "<p>\xc7\xd1\xb1\xdb</p>\r\n");
+    start(path);
+    Form1& form = *m_form;
+    QCOMPARE(form.FileCap->text(), path);
+    QCOMPARE(form.DB.fileName, path);
+    QVERIFY(form.F[6]->isEnabled());
+    QVERIFY(!form.document().isModified());
+    QVERIFY(showsClean(form));
+    QCOMPARE(form.panelText(2), QStringLiteral("13 바이트"));
+}
+
+void TestStartup::missingFileStillNamesTheDocument() {
+    const QString path = m_dir->filePath("nowhere/new.htm");
+    start(path);
+    Form1& form = *m_form;
+    QCOMPARE(form.Text1->Text(), QString());
+    QCOMPARE(form.FileCap->text(), path);
+    QVERIFY(form.F[6]->isEnabled());
+    QCOMPARE(form.panelText(2), QStringLiteral("0 바이트"));
+    QVERIFY(!form.document().isModified());
+}
+
+void TestStartup::settingsReachTheWindow() {
+    setSettingsLoader([] {
+        StartupSettings s;
+        s.fontName = QStringLiteral("NanumGothicCoding");
+        s.fontSize = QStringLiteral("13.5");
+        s.fontBold = QStringLiteral("True");
+        s.fontItalic = QStringLiteral("not a flag"); // cannot be applied: stays as it was
+        s.programNames = {QStringLiteral("메모장"), QStringLiteral("Gimp"), QString(),
+                          QStringLiteral("Four")};
+        return s;
+    });
+    start(QString());
+    const QFont font = m_form->Text1->Font();
+    QCOMPARE(font.family(), QStringLiteral("NanumGothicCoding"));
+    QCOMPARE(font.pointSizeF(), 13.5);
+    QVERIFY(font.bold());
+    QVERIFY(!font.italic());
+    QCOMPARE(m_form->T9T[0]->text(), QStringLiteral("메모장"));
+    QCOMPARE(m_form->T9T[1]->text(), QStringLiteral("Gimp"));
+    QCOMPARE(m_form->T9T[2]->text(), QString());
+    QCOMPARE(m_form->T9T[3]->text(), QStringLiteral("Four"));
+}
+
+void TestStartup::splashAndTimer() {
+    Start splash(QString(), m_dir->path());
+    QCOMPARE(splash.objectName(), QStringLiteral("Start"));
+    QCOMPARE(splash.size(), QSize(354, 236));
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(splash.Timer1.isSingleShot());
+    QCOMPARE(splash.Timer1.interval(), 100);
+    QVERIFY(!splash.Timer1.isActive()); // runs only once the splash is on screen
+    QVERIFY(!splash.Image1->pixmap().isNull());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
