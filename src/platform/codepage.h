@@ -1,7 +1,8 @@
 #pragma once
 // Code page 949 (the program's system code page) through glibc iconv.
-// Bytes that are not valid CP949 decode to reserved code points (U+DC80 + byte, lone low
-// surrogates) and encode back to the same byte, so any file survives a load/save unchanged.
+// Bytes that are not valid CP949 decode to reserved code points (U+DC00 + byte, i.e. the lone
+// low surrogates U+DC80..U+DCFF) and encode back to the same byte, so any file survives a load/save
+// unchanged.
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +15,10 @@ QByteArray encode949(QStringView text, bool* lossless = nullptr);
 qsizetype byteCount949(QStringView text);
 // Bytes one UTF-16 code unit takes in CP949: 1 for ASCII, 2 for a Hangul syllable, ...
 int bytes949(char16_t ch);
+
+// Any single- or double-byte Windows code page (1252, 932, 936, 950, 949, ...) through iconv,
+// with the same reserved code points for invalid bytes; an unknown code page decodes as CP949.
+QString decodeCodePage(int codePage, QByteArrayView bytes);
 
 // UTF-8 with the same reserved code points for invalid bytes.
 QString decodeUtf8(QByteArrayView bytes);

@@ -1,0 +1,189 @@
+#include "dialogs.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace korvel::Dialogs {
+namespace {
+
+// Letters become [xX] classes: file systems here tell case apart, the patterns must not.
+QString caseless(const QString& pattern) {
+    QString out;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) {
+            out += u'[';
+            out += c.toLower();
+            out += c.toUpper();
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QStringList splitPatterns(const QString& patterns) {
+    QStringList out;
+    for (const QString& p : patterns.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty()) out.append(t);
+    }
+    return out;
+}
+
+class QtBackend : public Backend {
+public:
+    Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                   Buttons buttons) override {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        }
+        switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        }
+        box.setDefaultButton(buttons == Buttons::Ok || buttons == Buttons::OkCancel
+                                 ? QMessageBox::Ok
+                                 : QMessageBox::Yes);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        }
+    }
+
+    QString openFile(QWidget* parent, const FileRequest& req) override {
+        return runFileDialog(parent, req, QFileDialog::AcceptOpen);
+    }
+    QString saveFile(QWidget* parent, const FileRequest& req) override {
+        return runFileDialog(parent, req, QFileDialog::AcceptSave);
+    }
+
+    bool chooseFont(QWidget* parent, QFont& font, const QString& title) override {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent, title);
+        if (ok) font = chosen;
+        return ok;
+    }
+
+    bool chooseColor(QWidget* parent, OleColor& color) override {
+        const QColor chosen = QColorDialog::getColor(toQColor(color), parent);
+        if (!chosen.isValid()) return false;
+        color = fromQColor(chosen);
+        return true;
+    }
+
+    bool printSetup(QWidget* parent, QPrinter* printer) override {
+        if (!printer) return false;
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    int showModal(QDialog* dialog) override { return dialog ? dialog->exec() : QDialog::Rejected; }
+
+private:
+    static QString runFileDialog(QWidget* parent, const FileRequest& req,
+                                 QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(parent, req.title, req.initialDir);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        const QStringList filters = filterToQt(req.filter);
+        if (!filters.isEmpty()) {
+            // The descriptions already show their patterns, as the Windows strings do.
+            dialog.setOption(QFileDialog::HideNameFilterDetails);
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(
+                filters.value(std::clamp(req.filterIndex, 1, int(filters.size())) - 1));
+        }
+        if (!req.fileName.isEmpty()) dialog.selectFile(req.fileName);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
+    }
+};
+
+QtBackend& qtBackend() {
+    static QtBackend instance;
+    return instance;
+}
+
+Backend* current = nullptr;
+
+} // namespace
+
+QStringList filterToQt(const QString& windowsFilter) {
+    QStringList out;
+    const QStringList parts = windowsFilter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList patterns;
+        for (const QString& p : splitPatterns(parts[i + 1]))
+            patterns.append(p == u"*.*" ? QStringLiteral("*") : caseless(p));
+        if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));
+        out.append(QStringLiteral("%1 (%2)").arg(description, patterns.join(u' ')));
+    }
+    return out;
+}
+
+bool matchesPattern(const QString& fileName, const QString& patterns) {
+    for (const QString& p : splitPatterns(patterns)) {
+        if (p == u"*.*" || p == u"*") return true;
+        if (QRegularExpression::fromWildcard(p, Qt::CaseInsensitive).match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+Backend& backend() {
+    return current ? *current : qtBackend();
+}
+
+void setBackend(Backend* b) {
+    current = b;
+}
+
+} // namespace korvel::Dialogs
