@@ -1,0 +1,343 @@
+// The exported control against a loopback banner server started here.
+#include "billbrd32.h"
+#include "billbrd32_testing.h"
+#include "gifwriter.h"
+#include "loopserver.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+const char* kClient = "korvel.html_wns.v1_0.int";
+
+// The host window: records the state messages posted to it.
+class Host : public QWidget {
+public:
+    QList<int> states;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == BillbrdMessageEvent::EventType) {
+            auto* m = static_cast<BillbrdMessageEvent*>(e);
+            if (m->message() == 1124 && m->lParam() == 0) states << int(m->wParam());
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+QWidget* bannerOf(QWidget* host) {
+    return host->findChild<QWidget*>("plexo32");
+}
+
+std::string page(const QByteArray& body) {
+    return body.toStdString() + "\n";
+}
+
+std::string gifString(const testgif::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+
+// Records the sizes a widget takes, without repeats.
+class SizeLog : public QObject {
+public:
+    QList<QSize> sizes;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) {
+            QSize s = static_cast<QWidget*>(o)->size();
+            if (sizes.isEmpty() || sizes.last() != s) sizes << s;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class ControlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void exportsByName();
+    void listReply_data();
+    void listReply();
+    void descriptionsCycleThroughTheBanners();
+    void updateOfferIsNeverDownloaded();
+    void offlineShowsInsertedImagesInOrder();
+    void collapsesWithNothingToShow();
+    void insertValidatesInput();
+    void clickOpensOnlyWebAddresses_data();
+    void clickOpensOnlyWebAddresses();
+    void releaseEndsWhileTheServerHangs();
+    void destroyingTheParentReleases();
+
+private:
+    std::unique_ptr<Host> host_;
+};
+
+void ControlTest::initTestCase() {
+    // Requests go straight to the loopback server, never through a proxy.
+    for (const char* v :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        qunsetenv(v);
+    qputenv("no_proxy", "127.0.0.1");
+    billbrd32_test_set_time_divisor(50);
+}
+
+void ControlTest::init() {
+    billbrd32_test_set_host_address("10.1.2.3"); // looks online
+    host_ = std::make_unique<Host>();
+    host_->resize(400, 300);
+    host_->show();
+}
+
+void ControlTest::cleanup() {
+    host_.reset();
+    QTRY_COMPARE(billbrd32_test_live_workers(), 0);
+}
+
+void ControlTest::exportsByName() {
+#ifdef BILLBRD32_STATIC_TEST
+    QSKIP("the sanitizer build links the library statically");
+#else
+    QLibrary lib(QStringLiteral(KORVEL_BIN_DIR "/billbrd32"));
+    QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+    for (const char* name :
+         {"AdCreateControl", "AdGetCount", "AdGetState", "AdGetVersion", "AdInsertGIF",
+          "AdInsertGIFFromMemory", "AdMoveWindow", "AdReleaseControl", "AdShowWindow"})
+        QVERIFY2(lib.resolve(name), name);
+    auto version = reinterpret_cast<int32_t (*)()>(lib.resolve("AdGetVersion"));
+    QCOMPARE(version(), 20000001);
+    QVERIFY(!lib.resolve("_ZN7billbrd9gifDecodeEPKhm")); // internals stay hidden
+#endif
+}
+
+void ControlTest::listReply_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<uint>("count");
+    QTest::addColumn<int>("state");
+    QTest::newRow("announced") << QByteArray("<HTML><TITLE>3PLEXO</TITLE></HTML>") << 3u << 2;
+    QTest::newRow("no marker") << QByteArray("<HTML><TITLE>3</TITLE></HTML>") << 0u << 3;
+}
+
+void ControlTest::listReply() {
+    QFETCH(QByteArray, reply);
+    QFETCH(uint, count);
+    QFETCH(int, state);
+    const std::string image = gifString(testgif::simpleGif(12, 7));
+    LoopServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page(reply);
+        if (path.rfind("/cgi-bin/adreq?", 0) == 0)
+            return page("<TITLE>5PLEXO</TITLE><A HREF=\"http://127.0.0.1/x\"><IMG SRC=\"/b.gif\">");
+        if (path == "/b.gif") return image;
+        return std::nullopt;
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 2, 76, 0, 0);
+    QVERIFY(c);
+    QTRY_VERIFY(host_->states.size() >= 2);
+    QCOMPARE(host_->states.mid(0, 2), QList<int>({1, state}));
+    QCOMPARE(AdGetCount(c), count);
+    QCOMPARE(AdGetState(c), state);
+
+    const std::string list = server.paths().at(0);
+    QRegularExpression listForm(
+        QStringLiteral("^/cgi-bin/conreq\\?korvel\\.html_wns\\.v1_0\\.int\\+\\d+\\+(\\d+)$"));
+    auto m = listForm.match(QString::fromStdString(list));
+    QVERIFY2(m.hasMatch(), list.c_str());
+    QVERIFY(m.captured(1).toInt() >= 20000001 && m.captured(1).toInt() <= 20001000);
+    QCOMPARE(server.agents().at(0), std::string("Plexa"));
+    if (state == 2) // the banner window takes the image's size at the control's position
+        QTRY_COMPARE(bannerOf(host_.get())->geometry(), QRect(2, 76, 12, 7));
+    QCOMPARE(AdReleaseControl(c), 1);
+}
+
+void ControlTest::descriptionsCycleThroughTheBanners() {
+    const std::string image = gifString(testgif::simpleGif(8, 8));
+    LoopServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>3PLEXO</TITLE>");
+        if (path.rfind("/cgi-bin/adreq?", 0) == 0)
+            return page("<TITLE>1PLEXO</TITLE><IMG SRC=\"/b.gif\">");
+        return image;
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
+    QRegularExpression form(QStringLiteral(
+        "^/cgi-bin/adreq\\?korvel\\.html_wns\\.v1_0\\.int\\+\\d+\\+(\\d+)\\+-?\\d+$"));
+    QList<int> indexes;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 indexes.clear();
+                                 for (const std::string& p : server.paths()) {
+                                     auto m = form.match(QString::fromStdString(p));
+                                     if (m.hasMatch()) indexes << m.captured(1).toInt();
+                                 }
+                                 return indexes.size() >= 5;
+                             }()),
+                             20000);
+    AdReleaseControl(c);
+    for (int i = 1; i < indexes.size(); ++i)
+        QCOMPARE(indexes[i], indexes[i - 1] % 3 + 1); // ..., 2, 3, 1, 2, ...
+    QVERIFY(indexes.contains(3) && indexes.contains(1));
+}
+
+void ControlTest::updateOfferIsNeverDownloaded() {
+    LoopServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>1PLEXO</TITLE>");
+        if (path.rfind("/cgi-bin/adreq?", 0) == 0)
+            return page("<TITLE>9PLEXO</TITLE><IMG SRC=\"/setup/update.EXE\">");
+        return std::string("MZ");
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
+    QTRY_VERIFY(server.paths().size() >= 4);
+    AdReleaseControl(c);
+    for (const std::string& p : server.paths())
+        QVERIFY2(p.find("EXE") == std::string::npos, p.c_str());
+}
+
+void ControlTest::offlineShowsInsertedImagesInOrder() {
+    LoopServer server(
+        [](const std::string&) { return std::optional<std::string>(page("<TITLE>1PLEXO")); });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    billbrd32_test_set_host_address("169.254.80.12");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 4, 4, 0, 0);
+    for (int side : {10, 20, 30}) {
+        const testgif::Bytes b = testgif::simpleGif(side, side, 5);
+        QCOMPARE(AdInsertGIFFromMemory(c, b.data(), int32_t(b.size()), nullptr), 1);
+    }
+    SizeLog log;
+    bannerOf(host_.get())->installEventFilter(&log);
+    QTRY_VERIFY_WITH_TIMEOUT(log.sizes.count(QSize(10, 10)) >= 2, 20000);
+    QList<QSize> shown;
+    for (const QSize& s : log.sizes)
+        if (!s.isEmpty()) shown << s;
+    const int first = shown.indexOf(QSize(10, 10));
+    QCOMPARE(shown.mid(first, 4), QList<QSize>({{10, 10}, {20, 20}, {30, 30}, {10, 10}}));
+    QCOMPARE(AdGetState(c), 3);
+    QVERIFY(host_->states.contains(3));
+    QCOMPARE(server.connections(), 0); // offline: the server is never contacted
+    AdReleaseControl(c);
+}
+
+void ControlTest::collapsesWithNothingToShow() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 2, 76, 0, 0);
+    QWidget* w = bannerOf(host_.get());
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("plexo32"));
+    QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+    QTRY_COMPARE(w->size(), QSize(0, 0));
+    QCOMPARE(AdMoveWindow(c, 5, 6, 70, 20, 1), 1);
+    QCOMPARE(w->geometry(), QRect(5, 6, 70, 20));
+    QCOMPARE(AdShowWindow(c, 0), 1);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(AdShowWindow(c, 5), 0);
+    QVERIFY(w->isVisible());
+    AdReleaseControl(c);
+    QVERIFY(!bannerOf(host_.get()));
+}
+
+void ControlTest::insertValidatesInput() {
+    billbrd32_test_set_host_address("0.0.0.0");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    const QByteArray junk("GIF88a this is not a picture");
+    QCOMPARE(AdInsertGIFFromMemory(c, junk.constData(), int32_t(junk.size()), nullptr), 0);
+    QCOMPARE(AdInsertGIFFromMemory(c, nullptr, 10, nullptr), 0);
+    QCOMPARE(AdInsertGIF(c, "/nonexistent/banner.gif", nullptr), 0);
+    QCOMPARE(AdInsertGIF(c, KORVEL_FIXTURES "/banner/patch_transparent.gif", "http://127.0.0.1/"),
+             1);
+    const testgif::Bytes b = testgif::simpleGif(2, 2);
+    int added = 1;
+    while (AdInsertGIFFromMemory(c, b.data(), int32_t(b.size()), nullptr) == 1 && added < 1000)
+        ++added;
+    QCOMPARE(added, 256);
+    AdReleaseControl(c);
+    // A released handle is no longer a control.
+    QCOMPARE(AdGetState(c), 0);
+    QCOMPARE(AdInsertGIFFromMemory(c, b.data(), int32_t(b.size()), nullptr), 0);
+}
+
+void ControlTest::clickOpensOnlyWebAddresses_data() {
+    QTest::addColumn<QByteArray>("link");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("http") << QByteArray("http://127.0.0.1/ad?x=1") << "http://127.0.0.1/ad?x=1";
+    QTest::newRow("https") << QByteArray("https://127.0.0.1/") << "https://127.0.0.1/";
+    QTest::newRow("local file") << QByteArray("file:///etc/passwd") << QString();
+    QTest::newRow("program") << QByteArray("/usr/bin/xterm") << QString();
+    QTest::newRow("script") << QByteArray("javascript:alert(1)") << QString();
+    QTest::newRow("default link") << QByteArray() << "http://127.0.0.1:1/";
+}
+
+void ControlTest::clickOpensOnlyWebAddresses() {
+    QFETCH(QByteArray, link);
+    QFETCH(QString, opened);
+    UrlRecorder rec;
+    for (const char* scheme : {"http", "https", "file", "javascript"})
+        QDesktopServices::setUrlHandler(scheme, &rec, "open");
+    qputenv("KORVELHTML_BANNER_SERVER", "127.0.0.1:1");
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    const testgif::Bytes b = testgif::simpleGif(30, 30);
+    QCOMPARE(AdInsertGIFFromMemory(c, b.data(), int32_t(b.size()),
+                                   link.isNull() ? nullptr : link.constData()),
+             1);
+    QWidget* w = bannerOf(host_.get());
+    QTRY_COMPARE(w->size(), QSize(30, 30));
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(10, 10));
+    for (const char* scheme : {"http", "https", "file", "javascript"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    AdReleaseControl(c);
+    if (opened.isEmpty())
+        QVERIFY(rec.opened.isEmpty());
+    else
+        QCOMPARE(rec.opened, QList<QUrl>({QUrl(opened)}));
+}
+
+void ControlTest::releaseEndsWhileTheServerHangs() {
+    LoopServer server([](const std::string&) { return std::nullopt; }, /*hang=*/true);
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 2, 76, 0, 0);
+    QCOMPARE(AdGetState(c), 1);
+    QCOMPARE(AdGetCount(c), 0u);
+    QCOMPARE(bannerOf(host_.get())->geometry(), QRect(2, 76, 1, 1));
+    QTRY_COMPARE(server.connections(), 1); // the list request is in flight
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(AdReleaseControl(c), 1);
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(billbrd32_test_live_workers(), 0); // ended, not abandoned
+    QVERIFY(!bannerOf(host_.get()));
+    // Released before it answered: no more notifications reach the host.
+    const int before = host_->states.size();
+    QCoreApplication::processEvents();
+    QCOMPARE(host_->states.size(), before);
+}
+
+void ControlTest::destroyingTheParentReleases() {
+    LoopServer server([](const std::string&) { return std::nullopt; }, /*hang=*/true);
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
+    QTRY_COMPARE(server.connections(), 1);
+    QCOMPARE(billbrd32_test_live_workers(), 1);
+    host_.reset();
+    QCOMPARE(billbrd32_test_live_workers(), 0);
+    QCOMPARE(AdGetState(c), 0); // the handle is gone with its window
+}
+
+QTEST_MAIN(ControlTest)
+#include "tst_control.moc"
