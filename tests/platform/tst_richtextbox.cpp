@@ -1,0 +1,401 @@
+// The rich-text box: CR LF offsets, selection, RTF, search, lines, files and events.
+#include "richtextbox.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korvel;
+
+namespace {
+QString fixture(const char* name) {
+    return QStringLiteral(KORVEL_FIXTURES "/platform/") + QLatin1StringView(name);
+}
+
+// Text of the box from the offset, as Text() counts it.
+QString sliceAt(RichTextBox& box, int offset, int length) {
+    box.SetSelStart(offset);
+    box.SetSelLength(length);
+    return box.SelText();
+}
+} // namespace
+
+class TestRichTextBox : public QObject {
+    Q_OBJECT
+private slots:
+    void offsetsMatchText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mixed") << u"<html>\r\n\r\n한글 줄\r\nx\r\n"_qs;
+        QTest::newRow("leading breaks") << u"\r\n\r\nab"_qs;
+        QTest::newRow("only breaks") << u"\r\n\r\n\r\n"_qs;
+        QTest::newRow("long and short lines")
+            << (QString(300, u'a') + u"\r\nb\r\n\r\n"_qs + QString(77, u'c') + u"\r\nd"_qs);
+        QTest::newRow("single line") << u"no breaks at all"_qs;
+    }
+    void offsetsMatchText() {
+        QFETCH(QString, text);
+        RichTextBox box;
+        box.SetText(text);
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(box.textLength(), text.size());
+        // Between CR and LF there is no caret position.
+        auto midBreak = [&](int o) {
+            return o > 0 && o < text.size() && text[o - 1] == u'\r' && text[o] == u'\n';
+        };
+        for (int o = 0; o <= text.size(); ++o) {
+            if (midBreak(o)) continue;
+            QCOMPARE(box.offsetFromPosition(box.positionFromOffset(o)), o);
+            for (int len : {0, 1, 2, 3, 7}) {
+                const int l = std::min<int>(len, text.size() - o);
+                if (midBreak(o + l)) continue;
+                QCOMPARE(sliceAt(box, o, l), text.mid(o, l));
+                QCOMPARE(box.SelStart(), o);
+                QCOMPARE(box.SelLength(), l);
+            }
+        }
+    }
+
+    void lineEndsBecomeCrLf() {
+        RichTextBox box;
+        box.SetText(u"a\nb\rc\r\nd"_qs);
+        QCOMPARE(box.Text(), u"a\r\nb\r\nc\r\nd"_qs);
+        box.SetSelStart(1);
+        box.SetSelText(u"\n-\r"_qs);
+        QCOMPARE(box.Text(), u"a\r\n-\r\n\r\nb\r\nc\r\nd"_qs);
+    }
+
+    void selStartClampsAndRefuses() {
+        RichTextBox box;
+        box.SetText(u"ab\r\ncd"_qs);
+        QVERIFY(box.SetSelStart(3));
+        QVERIFY(!box.SetSelStart(-1));
+        QCOMPARE(box.SelStart(), 2); // the middle of CR LF lands before the break
+        QVERIFY(box.SetSelStart(1000));
+        QCOMPARE(box.SelStart(), 6);
+        QCOMPARE(box.SelLength(), 0);
+        box.SetSelStart(5);
+        box.SetSelLength(100);
+        QCOMPARE(box.SelLength(), 1);
+        box.SetSelLength(-1); // refused: the selection stays
+        QCOMPARE(box.SelLength(), 1);
+    }
+
+    void selTextReplacesAndMovesCaret() {
+        RichTextBox box;
+        box.SetText(u"one two three"_qs);
+        box.SetSelStart(4);
+        box.SetSelLength(3);
+        QCOMPARE(box.SelText(), u"two"_qs);
+        box.SetSelText(u"2\r\n2"_qs);
+        QCOMPARE(box.Text(), u"one 2\r\n2 three"_qs);
+        QCOMPARE(box.SelStart(), 8);
+        QCOMPARE(box.SelLength(), 0);
+    }
+
+    void rtfRoundTripKeepsFormatting() {
+        RichTextBox source;
+        source.SetText(u"<b>한글</b> plain\r\nsecond"_qs);
+        source.SetSelStart(0);
+        source.SetSelLength(3);
+        source.SetSelColor(rgbColor(0, 0, 255));
+        source.SetSelBold(true);
+        source.SetSelStart(3);
+        source.SetSelLength(2);
+        source.SetSelColor(rgbColor(128, 0, 0));
+        source.SetSelItalic(true);
+        source.SetSelFontName(u"Courier"_qs);
+        source.SetSelFontSize(15);
+
+        // Whole-text round trip.
+        RichTextBox whole;
+        whole.SetTextRTF(source.TextRTF());
+        QCOMPARE(whole.Text(), source.Text());
+
+        // Part of it pasted into the middle of another box.
+        source.SetSelStart(0);
+        source.SetSelLength(source.textLength());
+        const QString rtf = source.SelRTF();
+        QVERIFY(rtf.startsWith(u"{\\rtf"_qs));
+        for (const QChar c : rtf)
+            QVERIFY2(c.unicode() < 0x80, "RTF is plain ASCII");
+        RichTextBox target;
+        target.SetText(u"[]"_qs);
+        target.SetSelStart(1);
+        target.SetSelRTF(rtf);
+        QCOMPARE(target.Text(), u"["_qs + source.Text() + u"]"_qs);
+        QCOMPARE(target.SelStart(), 1 + source.textLength());
+
+        for (RichTextBox* box : {&whole, &target}) {
+            const int base = box == &target ? 1 : 0;
+            box->SetSelStart(base + 1);
+            box->SetSelLength(1);
+            QCOMPARE(box->SelColor(), rgbColor(0, 0, 255));
+            QVERIFY(box->SelBold());
+            QVERIFY(!box->SelItalic());
+            box->SetSelStart(base + 4);
+            box->SetSelLength(1);
+            QCOMPARE(box->SelText(), u"글"_qs);
+            QCOMPARE(box->SelColor(), rgbColor(128, 0, 0));
+            QVERIFY(box->SelItalic());
+            QCOMPARE(box->SelFontName(), u"Courier"_qs);
+            QCOMPARE(box->SelFontSize(), 15.0);
+            box->SetSelStart(base + 10);
+            box->SetSelLength(1);
+            QVERIFY(!box->SelBold());
+            QVERIFY(!box->SelItalic());
+        }
+    }
+
+    void plainTextThroughSelRtf() {
+        RichTextBox box;
+        box.SetText(u"ab"_qs);
+        box.SetSelStart(1);
+        box.SetSelRTF(u"x\r\ny"_qs);
+        QCOMPARE(box.Text(), u"ax\r\nyb"_qs);
+        QCOMPARE(box.SelStart(), 5);
+    }
+
+    void readsWordProcessorRtf() {
+        RichTextBox box;
+        QVERIFY(box.LoadFile(fixture("wordprocessor.rtf")));
+        QCOMPARE(box.Text(), u"한글 글자 plain\r\nItalic and 한글\ttabbed\r\nbroken\r\n"
+                             u"green {braces}\\ back\r\nlink\r\n"_qs);
+        QCOMPARE(box.FileName(), fixture("wordprocessor.rtf"));
+        box.SetSelStart(0);
+        QCOMPARE(sliceAt(box, 0, 1), u"한"_qs);
+        QCOMPARE(box.SelFontName(), u"굴림"_qs);
+        QCOMPARE(box.SelFontSize(), 10.0);
+        sliceAt(box, 3, 2);
+        QCOMPARE(box.SelColor(), rgbColor(255, 0, 0));
+        QVERIFY(box.SelBold());
+        sliceAt(box, 13, 6);
+        QCOMPARE(box.SelText(), u"Italic"_qs);
+        QVERIFY(box.SelItalic());
+        QCOMPARE(box.SelFontName(), u"Times New Roman"_qs);
+        QCOMPARE(box.SelFontSize(), 12.0);
+        sliceAt(box, 24, 2);
+        QCOMPARE(box.SelText(), u"한글"_qs);
+        QCOMPARE(box.SelColor(), rgbColor(0, 0, 255));
+        QVERIFY(!box.SelItalic());
+        const int green = box.Text().indexOf(u"green"_qs);
+        sliceAt(box, green, 5);
+        QCOMPARE(box.SelColor(), rgbColor(0, 128, 0));
+        QCOMPARE(box.SelFontName(), u"Arial"_qs);
+    }
+
+    void garbageRtfLoadsWhatItCan_data() {
+        QTest::addColumn<QString>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unclosed groups") << u"{\\rtf1 {{{ abc"_qs << u" abc"_qs;
+        QTest::newRow("bad hex and cut escape") << u"{\\rtf1 a\\'zzb\\"_qs << u"azzb"_qs;
+        QTest::newRow("extra closing") << u"{\\rtf1 x}}}} tail"_qs << u"x"_qs;
+        QTest::newRow("huge bin") << u"{\\rtf1 a\\bin999999999 bc}"_qs << u"a"_qs;
+        QTest::newRow("huge numbers")
+            << u"{\\rtf1\\fs99999999999\\cf-5\\uc99 \\u99999999999 z}"_qs << QString();
+        QTest::newRow("lone lead byte") << u"{\\rtf1 \\'b0}"_qs << QString(QChar(0xDCB0));
+        QTest::newRow("deep nesting")
+            << (u"{\\rtf1 "_qs + QString(100000, u'{') + u"q"_qs) << u"q"_qs;
+    }
+    void garbageRtfLoadsWhatItCan() {
+        QFETCH(QString, rtf);
+        QFETCH(QString, text);
+        RichTextBox box;
+        box.SetTextRTF(rtf);
+        if (!text.isEmpty() || box.Text().isEmpty()) QCOMPARE(box.Text(), text);
+    }
+
+    void findBeyond32k() {
+        RichTextBox box;
+        QString text;
+        for (int i = 0; i < 3000; ++i)
+            text += u"line %1 of filler\r\n"_qs.arg(i);
+        text += u"the Needle here\r\nneedle again"_qs;
+        box.SetText(text);
+        const int first = text.indexOf(u"Needle"_qs);
+        QVERIFY(first > 32767);
+        QCOMPARE(box.Find(u"needle"_qs, 0), first);
+        QCOMPARE(box.SelStart(), first);
+        QCOMPARE(box.SelLength(), 6);
+        QCOMPARE(box.Find(u"needle"_qs, 0, {}, RichTextBox::FindMatchCase),
+                 text.lastIndexOf(u"needle"_qs));
+        QCOMPARE(box.Find(u"needle"_qs, first + 1), text.lastIndexOf(u"needle"_qs));
+        QCOMPARE(box.Find(u"needle"_qs, 0, first + 5), -1); // the match would end past the end
+        QCOMPARE(box.Find(u"here\r\nneedle"_qs, 0), first + 7);
+        QCOMPARE(box.Find(u"Need"_qs, 0, {}, RichTextBox::FindWholeWord), -1);
+        box.SetSelStart(0);
+        QCOMPARE(box.Find(u"filler"_qs, 100, {}, RichTextBox::FindNoHighlight),
+                 text.indexOf(u"filler"_qs, 100));
+        QCOMPARE(box.SelStart(), 0);
+        QCOMPARE(box.Find(QString(), 0), -1);
+    }
+
+    void lineQueries() {
+        RichTextBox box;
+        const QString text = u"first\r\n\r\n한글 third\r\nlast"_qs;
+        box.SetText(text);
+        QCOMPARE(box.GetLineCount(), 4);
+        const QList<int> starts{0, 7, 9, 19};
+        for (int line = 0; line < starts.size(); ++line)
+            QCOMPARE(box.GetLineFirstCharIndex(line), starts[line]);
+        QCOMPARE(box.GetLineFirstCharIndex(4), -1);
+        for (int o = 0; o <= text.size(); ++o) {
+            const int expected =
+                int(std::upper_bound(starts.begin(), starts.end(), o) - starts.begin()) - 1;
+            QCOMPARE(box.GetLineFromChar(o), expected);
+        }
+        box.SetSelStart(10);
+        QCOMPARE(box.GetLineFirstCharIndex(-1), 9);
+        QCOMPARE(box.GetLineSelected(), 2);
+    }
+
+    void spanAndUpTo() {
+        RichTextBox box;
+        box.SetText(u"<font color=red>text"_qs);
+        box.SetSelStart(1);
+        box.Span(u" >"_qs, true, true); // over characters that are not space or '>'
+        QCOMPARE(box.SelText(), u"font"_qs);
+        box.SetSelStart(1);
+        box.UpTo(u">"_qs);
+        QCOMPARE(box.SelStart(), 15);
+        box.UpTo(u"<"_qs, false);
+        QCOMPARE(box.SelStart(), 1);
+        box.SetSelStart(10);
+        box.Span(u"abcdefghijklmnopqrstuvwxyz"_qs, false);
+        QCOMPARE(box.SelText(), u"colo"_qs);
+    }
+
+    void loadSaveFiles() {
+        QTemporaryDir dir;
+        RichTextBox box;
+        for (const char* name : {"utf8_lf.txt", "cp949_crlf.txt", "invalid_bytes.txt"}) {
+            QVERIFY(box.LoadFile(fixture(name), RichTextBox::FileText));
+            const QString out = dir.filePath(QLatin1StringView(name));
+            QVERIFY(box.SaveFile(out));
+            QFile a(fixture(name)), b(out);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+        // A failed load leaves the box as it was.
+        box.SetText(u"kept"_qs);
+        QString reason;
+        QVERIFY(!box.LoadFile(dir.path(), RichTextBox::FileRtf, &reason));
+        QVERIFY(!reason.isEmpty());
+        QVERIFY(!box.SetFileName(dir.filePath(u"missing.htm"_qs)));
+        QCOMPARE(box.Text(), u"kept"_qs);
+        // Format FileText never reads RTF; the RTF save reads back the same text.
+        QVERIFY(box.LoadFile(fixture("wordprocessor.rtf"), RichTextBox::FileText));
+        QVERIFY(box.Text().startsWith(u"{\\rtf1"_qs));
+        box.SetText(u"서식 있는\r\ntext"_qs);
+        QVERIFY(box.SaveFile(dir.filePath(u"x.rtf"_qs), RichTextBox::FileRtf));
+        RichTextBox back;
+        QVERIFY(back.SetFileName(dir.filePath(u"x.rtf"_qs)));
+        QCOMPARE(back.Text(), box.Text());
+    }
+
+    void selChangeAndChangeEvents() {
+        RichTextBox box;
+        QSignalSpy sel(&box, &RichTextBox::SelChange);
+        QSignalSpy change(&box, &RichTextBox::Change);
+        box.SetText(u"abc"_qs);
+        QCOMPARE(sel.count(), 1); // a load raises it even though the caret stays at 0
+        QCOMPARE(change.count(), 1);
+        box.show();
+        box.setFocus();
+        sel.clear();
+        change.clear();
+        QTest::keyClicks(&box, u"xy"_qs);
+        QCOMPARE(sel.count(), 2);
+        QCOMPARE(change.count(), 2);
+        QTest::keyClick(&box, Qt::Key_Left);
+        QCOMPARE(sel.count(), 3);
+        QTest::keyClick(&box, Qt::Key_Delete); // the caret stays, the text changes
+        QCOMPARE(sel.count(), 4);
+        QCOMPARE(box.Text(), u"xabc"_qs);
+        // Formatting is not an edit.
+        change.clear();
+        sel.clear();
+        box.SetSelStart(0);
+        box.SetSelLength(2);
+        sel.clear();
+        box.SetSelColor(rgbColor(1, 2, 3));
+        box.SetSelBold(true);
+        QCOMPARE(change.count(), 0);
+        QCOMPARE(sel.count(), 0);
+        // Undo through the keyboard.
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClicks(&box, u"z"_qs);
+        QCOMPARE(box.Text(), u"xabcz"_qs);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.Text(), u"xabc"_qs);
+    }
+
+    void keyHandlersReplaceOrSwallow() {
+        RichTextBox box;
+        box.show();
+        box.setFocus();
+        QList<std::pair<int, int>> downs;
+        connect(&box, &RichTextBox::KeyDown, &box, [&](int& key, int shift) {
+            downs.append({key, shift});
+            if (key == 13) key = 0; // no line breaks
+        });
+        connect(&box, &RichTextBox::KeyPress, &box, [](int& ch) {
+            if (ch == 'a')
+                ch = 'b';
+            else if (ch == 'c')
+                ch = 0;
+        });
+        int lastUp = -1;
+        connect(&box, &RichTextBox::KeyUp, &box, [&](int& key, int) { lastUp = key; });
+        QTest::keyClicks(&box, u"acd"_qs);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClick(&box, 'A', Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_Left);
+        QCOMPARE(box.Text(), u"bdA"_qs);
+        QCOMPARE(downs.value(0), std::make_pair(65, 0));
+        QCOMPARE(downs.value(3), std::make_pair(13, 0));
+        QVERIFY(downs.contains(std::make_pair(16, 1))); // the Shift key itself
+        QVERIFY(downs.contains(std::make_pair(65, 1)));
+        QCOMPARE(downs.last(), std::make_pair(37, 0));
+        QCOMPARE(lastUp, 37);
+    }
+
+    void maxLengthAndLocked() {
+        RichTextBox box;
+        box.show();
+        box.setFocus();
+        box.SetMaxLength(3);
+        QTest::keyClicks(&box, u"abcdef"_qs);
+        QCOMPARE(box.Text(), u"abc"_qs);
+        box.SetText(u"abc"_qs);
+        box.SetMaxLength(0);
+        box.SetLocked(true);
+        QTest::keyClicks(&box, u"x"_qs);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.Text(), u"abc"_qs);
+        box.SetSelStart(1);
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(box.SelText(), u"b"_qs); // still selectable
+    }
+
+    void appearance() {
+        RichTextBox box;
+        box.SetBackColor(0x80000005);
+        QCOMPARE(box.BackColor(), 0x80000005u);
+        box.SetBackColor(rgbColor(10, 20, 30));
+        QCOMPARE(box.palette().color(QPalette::Base), QColor(10, 20, 30));
+        box.SetRightMargin(99999);
+        QCOMPARE(box.lineWrapMode(), QPlainTextEdit::NoWrap);
+        box.SetRightMargin(0);
+        QCOMPARE(box.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QFont f(u"Monospace"_qs, 11);
+        f.setBold(true);
+        box.SetFont(f);
+        QCOMPARE(box.Font().pointSize(), 11);
+        QVERIFY(box.Font().bold());
+        QCOMPARE(box.hWnd(), box.hWnd());
+        QVERIFY(box.hWnd() != RichTextBox().hWnd());
+    }
+};
+
+QTEST_MAIN(TestRichTextBox)
+#include "tst_richtextbox.moc"
