@@ -1050,7 +1050,9 @@ void otxColourPicker::renderFace() {
 }
 
 void otxColourPicker::drawFace(QPainter& p) {
-    const QPalette pal = palette();
+    // System colours keep their values while disabled; the disabled look is drawn explicitly.
+    QPalette pal = palette();
+    pal.setCurrentColorGroup(QPalette::Active);
     auto C = [&](int c) { return toQColor(c, &pal); };
     const int W = width(), H = height(), A = arrowWidth();
     const int pp = m_pushed ? 1 : 0;

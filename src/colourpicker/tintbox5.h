@@ -20,6 +20,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
@@ -27,7 +28,6 @@
 
 class QTimer;
 class QMenu;
-class QPainter;
 
 namespace tintbox {
 
