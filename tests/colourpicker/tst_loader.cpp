@@ -1,0 +1,179 @@
+// A small host that knows the picker only by its library file and class name, and talks to it
+// only through properties, invokable methods and signals by name, as the editor does.
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <dlfcn.h>
+
+namespace {
+
+using Factory = QWidget* (*)(QWidget*);
+const char* const kClass = "OstraColourPicker.otxColourPicker";
+
+void whenReady(std::function<QWidget*()> ready, std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        if (QWidget* w = ready()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    g_previousHandler(type, context, message);
+}
+
+int rgb(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+
+} // namespace
+
+class LoaderTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_settings;
+    void* m_lib = nullptr;
+    int (*m_register)() = nullptr;
+    int (*m_unregister)() = nullptr;
+    int (*m_getClassObject)(const char*, void**) = nullptr;
+    int (*m_canUnload)() = nullptr;
+
+    QWidget* create(QWidget* parent) {
+        void* factory = nullptr;
+        if (m_getClassObject(kClass, &factory) != 0 || !factory) return nullptr;
+        return reinterpret_cast<Factory>(factory)(parent);
+    }
+
+private slots:
+    void initTestCase() {
+        g_previousHandler = qInstallMessageHandler(quietHandler);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        m_lib = dlopen(KORVEL_BIN_DIR "/libtintbox5.so", RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(m_lib, dlerror());
+        m_register = reinterpret_cast<int (*)()>(dlsym(m_lib, "DllRegisterServer"));
+        m_unregister = reinterpret_cast<int (*)()>(dlsym(m_lib, "DllUnregisterServer"));
+        m_getClassObject =
+            reinterpret_cast<int (*)(const char*, void**)>(dlsym(m_lib, "DllGetClassObject"));
+        m_canUnload = reinterpret_cast<int (*)()>(dlsym(m_lib, "DllCanUnloadNow"));
+        QVERIFY(m_register && m_unregister && m_getClassObject && m_canUnload);
+    }
+
+    void registration() {
+        QCOMPARE(m_register(), 0);
+        QSettings registry(QSettings::IniFormat, QSettings::UserScope, "KorvelHTML", "components");
+        const QString path = registry.value(QStringLiteral("Classes/") + kClass).toString();
+        QCOMPARE(QFileInfo(path).canonicalFilePath(),
+                 QFileInfo(KORVEL_BIN_DIR "/libtintbox5.so").canonicalFilePath());
+        QCOMPARE(m_unregister(), 0);
+        registry.sync();
+        QVERIFY(!registry.contains(QStringLiteral("Classes/") + kClass));
+    }
+
+    void classObject() {
+        void* factory = reinterpret_cast<void*>(1);
+        QCOMPARE(unsigned(m_getClassObject("Other.Class", &factory)), 0x80040111u);
+        QCOMPARE(factory, nullptr);
+        QVERIFY(m_getClassObject(kClass, nullptr) != 0);
+        QCOMPARE(m_canUnload(), 0);
+        QWidget host;
+        QWidget* picker = create(&host);
+        QVERIFY(picker);
+        QCOMPARE(picker->parentWidget(), &host);
+        QCOMPARE(m_canUnload(), 1);
+        delete picker;
+        QCOMPARE(m_canUnload(), 0);
+    }
+
+    void hostPicksThroughEveryPicker() {
+        QWidget host;
+        host.resize(300, 200);
+        QWidget* picker = create(&host);
+        QVERIFY(picker);
+        picker->setObjectName(QStringLiteral("AsCol"));
+        picker->setGeometry(20, 20, 80, 22);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(picker->property("Caption").toString(), QStringLiteral("AsCol"));
+        QSignalSpy change(picker, SIGNAL(Change(int)));
+        QSignalSpy errors(picker, SIGNAL(Error(int, QString, QString)));
+
+        // Errors reach the host as a signal, never as an exception through Qt.
+        picker->setProperty("Style", 7);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors[0][0].toInt(), 380);
+        int last = 0;
+        QMetaObject::invokeMethod(picker, "LastErrorNumber", Q_RETURN_ARG(int, last));
+        QCOMPARE(last, 380);
+
+        // The 16-colour palette: cell 1 is black.
+        picker->setProperty("PickerStyle", 1);
+        whenReady(
+            [picker] {
+                auto* pal = picker->findChild<QWidget*>(QStringLiteral("frmPalette"));
+                return pal && pal->isVisible() ? pal : nullptr;
+            },
+            [](QWidget* pal) { QTest::mouseClick(pal, Qt::LeftButton, {}, QPoint(12, 12)); });
+        QMetaObject::invokeMethod(picker, "ForceClick");
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(change.takeFirst().at(0).toInt(), 0);
+
+        // The menu: "&Red".
+        picker->setProperty("PickerStyle", 4);
+        whenReady([] { return QApplication::activePopupWidget(); },
+                  [](QWidget* w) {
+                      auto* menu = qobject_cast<QMenu*>(w);
+                      menu->setActiveAction(menu->actions().at(12));
+                      QTest::keyClick(menu, Qt::Key_Return);
+                  });
+        QMetaObject::invokeMethod(picker, "ForceClick");
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(change.takeFirst().at(0).toInt(), rgb(255, 0, 0));
+
+        // The RGB dialog, starting from red.
+        picker->setProperty("PickerStyle", 6);
+        whenReady([] { return QApplication::activeModalWidget(); },
+                  [](QWidget* w) {
+                      w->findChild<QLineEdit*>(QStringLiteral("txtGreen"))->setText("128");
+                      w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                  });
+        QMetaObject::invokeMethod(picker, "ForceClick");
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(change.takeFirst().at(0).toInt(), rgb(255, 128, 0));
+
+        // The system colour dialog.
+        picker->setProperty("PickerStyle", 5);
+        whenReady([] { return QApplication::activeModalWidget(); },
+                  [](QWidget* w) {
+                      auto* dialog = qobject_cast<QColorDialog*>(w);
+                      dialog->setCurrentColor(QColor(1, 2, 3));
+                      dialog->accept();
+                  });
+        QMetaObject::invokeMethod(picker, "ForceClick");
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(picker->property("Color").toInt(), rgb(1, 2, 3));
+
+        // Hex text for the host's markup.
+        QString hex;
+        QMetaObject::invokeMethod(picker, "ConvertRGBToHex", Q_RETURN_ARG(QString, hex),
+                                  Q_ARG(int, rgb(1, 2, 3)), Q_ARG(bool, false));
+        QCOMPARE(hex, QStringLiteral("#010203"));
+    }
+};
+
+QTEST_MAIN(LoaderTest)
+#include "tst_loader.moc"
