@@ -168,6 +168,8 @@ struct RichTextBox::Impl {
     int lastPosition = -1;
     quint64 lastGeneration = ~quint64(0);
     bool pressedInside = false;
+    int lastUndo = 0; // undo and redo steps as last seen, to tell an undo from an edit
+    int lastRedo = 0;
     std::function<void()>
         notify; // raises Change and SelChange for what changed since the last call
 
@@ -183,10 +185,32 @@ struct RichTextBox::Impl {
 RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(false);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (d->formatOnly > 0 && removed == added) return;
-        d->textChangePending = true;
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int pos, int removed, int added) {
+                QTextDocument* doc = document();
+                const int undo = doc->availableUndoSteps();
+                const int redo = doc->availableRedoSteps();
+                // Undo adds a redo step; redo takes one and adds an undo step.
+                const bool undoOrRedo =
+                    redo > d->lastRedo || (redo < d->lastRedo && undo > d->lastUndo);
+                d->lastUndo = undo;
+                d->lastRedo = redo;
+                if (removed != added || undoOrRedo) {
+                    d->textChangePending = true;
+                    return;
+                }
+                if (d->formatOnly > 0) return;
+                // Equal lengths: formatting, or text replaced by text as long. An edit stamps the
+                // blocks it touches with the document's revision; formatting leaves them alone.
+                const int revision = doc->revision();
+                for (QTextBlock b = doc->findBlock(pos); b.isValid() && b.position() <= pos + added;
+                     b = b.next()) {
+                    if (b.revision() == revision) {
+                        d->textChangePending = true;
+                        return;
+                    }
+                }
+            });
     d->notify = [this] {
         if (d->quiet > 0) return;
         if (d->textChangePending) {
@@ -194,6 +218,8 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) 
             ++d->textGeneration;
             emit Change();
         }
+        d->lastUndo = document()->availableUndoSteps();
+        d->lastRedo = document()->availableRedoSteps();
         const QTextCursor c = textCursor();
         if (c.anchor() != d->lastAnchor || c.position() != d->lastPosition ||
             d->textGeneration != d->lastGeneration) {

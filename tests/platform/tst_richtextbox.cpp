@@ -1,6 +1,9 @@
 // The rich-text box: CR LF offsets, selection, RTF, search, lines, files and events.
 #include "richtextbox.h"
 
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +324,22 @@ private slots:
         box.SetSelBold(true);
         QCOMPARE(change.count(), 0);
         QCOMPARE(sel.count(), 0);
+        QTextCursor direct(box.document()); // as a colouring pass does it
+        direct.setPosition(1);
+        direct.setPosition(3, QTextCursor::KeepAnchor);
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        direct.mergeCharFormat(italic);
+        QTest::keyClick(&box, Qt::Key_Home);
+        QCOMPARE(change.count(), 0);
+        // Typing over a selection with text as long is an edit, and so is its undo.
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(&box, u"q"_qs);
+        QCOMPARE(box.Text(), u"qabc"_qs);
+        QCOMPARE(change.count(), 1);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.Text(), u"xabc"_qs);
+        QCOMPARE(change.count(), 2);
         // Undo through the keyboard.
         QTest::keyClick(&box, Qt::Key_End);
         QTest::keyClicks(&box, u"z"_qs);
@@ -357,6 +376,19 @@ private slots:
         QVERIFY(downs.contains(std::make_pair(65, 1)));
         QCOMPARE(downs.last(), std::make_pair(37, 0));
         QCOMPARE(lastUp, 37);
+
+        // Composed Hangul reaches KeyPress by its UTF-16 code and can be replaced there too.
+        QList<int> composed;
+        connect(&box, &RichTextBox::KeyPress, &box, [&](int& ch) {
+            composed.append(ch);
+            if (ch == u'글') ch = u'문';
+        });
+        box.SetText(QString());
+        QInputMethodEvent commit;
+        commit.setCommitString(u"한글"_qs);
+        QCoreApplication::sendEvent(&box, &commit);
+        QCOMPARE(composed, (QList<int>{0xD55C, 0xAE00}));
+        QCOMPARE(box.Text(), u"한문"_qs);
     }
 
     void maxLengthAndLocked() {
@@ -375,6 +407,26 @@ private slots:
         box.SetSelStart(1);
         QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(box.SelText(), u"b"_qs); // still selectable
+    }
+
+    void selPrintWritesSelectionOrAll() {
+        QTemporaryDir dir;
+        RichTextBox box;
+        box.SetText(QString(u"printed line\r\n"_qs).repeated(200));
+        auto print = [&](const QString& name) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(name));
+            box.SelPrint(&printer);
+            return QFileInfo(dir.filePath(name)).size();
+        };
+        const qint64 all = print(u"all.pdf"_qs);
+        box.SetSelStart(0);
+        box.SetSelLength(5);
+        const qint64 part = print(u"part.pdf"_qs);
+        QVERIFY(part > 0);
+        QVERIFY(all > part); // several pages against a few letters
+        box.SelPrint(nullptr);
     }
 
     void appearance() {
