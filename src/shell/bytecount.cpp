@@ -28,7 +28,11 @@ ByteCounter::ByteCounter(QObject* parent) : QObject(parent) {}
 void ByteCounter::attach(QTextDocument* document) {
     if (m_doc) disconnect(m_doc, nullptr, this, nullptr);
     m_doc = document;
-    if (m_doc) connect(m_doc, &QTextDocument::contentsChange, this, &ByteCounter::onContentsChange);
+    if (m_doc) {
+        // A document reports its changes only once it has a layout; an editor's always has.
+        m_doc->documentLayout();
+        connect(m_doc, &QTextDocument::contentsChange, this, &ByteCounter::onContentsChange);
+    }
     recountAll();
 }
 
@@ -57,6 +61,7 @@ void ByteCounter::recountAll() {
         m_nulBlocks += b.bytesToNul >= 0;
         m_blocks.push_back(b);
     }
+    emit recounted();
 }
 
 void ByteCounter::onContentsChange(int position, int removed, int added) {
@@ -96,6 +101,7 @@ void ByteCounter::onContentsChange(int position, int removed, int added) {
         m_blocks.insert(m_blocks.begin() + from, fresh.begin(), fresh.end());
     }
     Q_UNUSED(removed);
+    emit recounted();
 }
 
 qsizetype ByteCounter::count() const {

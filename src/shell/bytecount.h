@@ -26,6 +26,10 @@ public:
     QTextDocument* document() const { return m_doc; }
     qsizetype count() const;
 
+signals:
+    // The document changed and the count may have with it.
+    void recounted();
+
 private:
     struct BlockBytes {
         int bytes = 0;       // the block's text in code page 949

@@ -32,14 +32,17 @@ bool samePath(const QString& a, const QString& b) {
 } // namespace
 
 Document::Document(Form1& window) : QObject(&window), m_window(window) {
+    // The box may raise its selection change while the document is still reporting the edit,
+    // before the counter has seen it; the counter then brings the panel up to date itself.
+    connect(&m_counter, &ByteCounter::recounted, this,
+            [this] { m_window.setPanelText(2, byteCountText(m_counter.count())); });
+    connect(m_window.Text1, &RichTextBox::Change, this, [this] { m_textChanged = true; });
     follow(m_window.Text1->document());
 }
 
 void Document::follow(QTextDocument* doc) {
-    if (m_counter.document()) disconnect(m_counter.document(), nullptr, this, nullptr);
     m_counter.attach(doc);
     m_textChanged = true;
-    if (doc) connect(doc, &QTextDocument::contentsChange, this, [this] { m_textChanged = true; });
 }
 
 Document::~Document() = default;

@@ -13,6 +13,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+// The pictures live in this static library; their resource must be registered by hand.
+static void registerPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace korvel {
 
 namespace {
@@ -32,6 +37,7 @@ QString Form1::windowTitleText() {
 
 Form1::Form1(const QString& programDir, QWidget* parent)
     : QMainWindow(parent), m_programDir(programDir) {
+    registerPictures();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowTitleText());
 

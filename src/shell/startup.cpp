@@ -14,6 +14,11 @@
 #include <QLabel>
 #include <QScreen>
 
+// The pictures live in this static library; their resource must be registered by hand.
+static void registerPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace korvel {
 
 namespace {
@@ -61,6 +66,7 @@ void placeUntitledCaret(RichTextBox& text) {
 Start::Start(const QString& commandLine, const QString& programDir, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::SplashScreen), m_commandLine(commandLine),
       m_programDir(programDir) {
+    registerPictures();
     setObjectName(QStringLiteral("Start"));
     setFixedSize(354, 236);
     Image1 = new QLabel(this);
@@ -102,6 +108,9 @@ void Start::Timer1_Timer() {
     const QString path = pathToOpen(m_commandLine, m_programDir);
     if (path.isEmpty()) {
         text.LoadFile(QDir(m_programDir).filePath(QStringLiteral("set/default.aaa")));
+        // An untitled document is saved in the program's own format, whatever the start
+        // document was stored in.
+        text.SetLoadedFormat(TextFormat{});
         placeUntitledCaret(text);
         doc.setUntitled();
         showColourConversion(text);

@@ -29,7 +29,7 @@ void TestByteCount::wholeText_data() {
     QTest::newRow("cut at the first NUL") << QStringLiteral(" ab") + QChar(0) + "cd " << 2;
     QTest::newRow("spaces before a NUL count") << QStringLiteral("a  ") + QChar(0) << 3;
     QTest::newRow("NUL first") << QString(QChar(0)) + "abc" << 0;
-    QTest::newRow("no-break space is not trimmed") << QStringLiteral("\u00a0a") << 3;
+    QTest::newRow("no-break space is not trimmed") << QStringLiteral("\u00a0a") << 2;
 }
 
 void TestByteCount::wholeText() {

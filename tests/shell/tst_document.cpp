@@ -386,8 +386,8 @@ void TestDocument::exitSequence_data() {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("saveAsName"); // "" cancels the save-as dialog
     QTest::addColumn<bool>("ends");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("clean: no question") << true << false << Answer::Cancel << "" << true << false;
+    QTest::addColumn<bool>("written"); // the file holds the text as it is in the window
+    QTest::newRow("clean: no question") << true << false << Answer::Cancel << "" << true << true;
     QTest::newRow("Cancel keeps the window")
         << true << true << Answer::Cancel << "" << false << false;
     QTest::newRow("No discards") << true << true << Answer::No << "" << true << false;
@@ -426,7 +426,7 @@ void TestDocument::exitSequence() {
     } else {
         QVERIFY(m_dialogs->messages.isEmpty());
     }
-    // Only a save writes the edited text; nothing else touches the disk.
+    // Only a save writes an edit; nothing else touches the disk.
     const QString target = named ? m_path : m_dir->filePath(saveAsName);
     const bool holdsEdit = QFileInfo(target).isFile() && readBytes(target) == text.toUtf8();
     QCOMPARE(holdsEdit, written);
