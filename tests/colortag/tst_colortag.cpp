@@ -1,0 +1,414 @@
+// The colour-tag control: defaults and persistence, Entities, Colorize against applying the runs
+// one by one, events and progress while colouring, recolouring on navigation keys, entity
+// substitution while typing, and Find's arguments.
+#include "colorpass.h"
+#include "colortag.h"
+#include "componenterror.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace korvel;
+
+// Progress objects as a host supplies them; the control knows them by class name only.
+class ProgressBar : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Min MEMBER min)
+    Q_PROPERTY(int Max MEMBER max)
+    Q_PROPERTY(int Value READ value WRITE setValue)
+public:
+    int min = -1, max = -1;
+    QList<int> values;
+    int value() const { return values.isEmpty() ? -1 : values.last(); }
+    void setValue(int v) { values << v; }
+};
+
+class htPrgBar : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Percent READ percent WRITE setPercent)
+public:
+    QList<int> values;
+    int percent() const { return values.isEmpty() ? -1 : values.last(); }
+    void setPercent(int v) { values << v; }
+};
+
+namespace {
+
+QString fixture(const char* name) {
+    QFile file(QStringLiteral(KORVEL_FIXTURES "/colortag/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QTextCharFormat formatAt(const RichTextBox* box, int offset) {
+    QTextCursor c(box->document());
+    c.setPosition(box->positionFromOffset(offset) + 1);
+    return c.charFormat();
+}
+
+bool hasStyle(const RichTextBox* box, int offset, OleColor color, bool bold) {
+    const QTextCharFormat f = formatAt(box, offset);
+    return f.foreground().color() == toQColor(color) && (f.fontWeight() == QFont::Bold) == bold;
+}
+
+void typeChar(QWidget* box, QChar ch) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(box, &release);
+}
+
+} // namespace
+
+class TestColorTag : public QObject {
+    Q_OBJECT
+private slots:
+    void newInstanceAndResize();
+    void persistence();
+    void entitiesRange_data();
+    void entitiesRange();
+    void colorizeEqualsRunsOneByOne_data();
+    void colorizeEqualsRunsOneByOne();
+    void schemeChangeWaitsForColorize();
+    void quietWhileColouringWithProgress_data();
+    void quietWhileColouringWithProgress();
+    void recolouringCheck_data();
+    void recolouringCheck();
+    void entitySubstitution_data();
+    void entitySubstitution();
+    void findArguments_data();
+    void findArguments();
+};
+
+void TestColorTag::newInstanceAndResize() {
+    QWidget form;
+    QFont formFont(QStringLiteral("DejaVu Serif"), 13);
+    form.setFont(formFont);
+    ColorTag tag(&form);
+    QCOMPARE(tag.Text(), QStringLiteral("Z - UVAR Ovizev"));
+    QCOMPARE(tag.Font().family(), formFont.family());
+    QCOMPARE(tag.Font().pointSizeF(), formFont.pointSizeF());
+    QCOMPARE(tag.scheme(), ColorScheme{});
+    QCOMPARE(tag.Entities(), 62);
+    QVERIFY(tag.AutoColorize() && tag.Silent() && !tag.HideSelection());
+    QCOMPARE(tag.BackColor(), 0x80000005u);
+
+    form.show();
+    tag.resize(333, 123);
+    QCOMPARE(tag.box()->geometry(), tag.contentsRect());
+    QCOMPARE(tag.box()->objectName(), QStringLiteral("rtfHTML"));
+}
+
+void TestColorTag::persistence() {
+    QWidget form;
+    ColorTag tag(&form);
+    MemoryPropertyBag bag;
+    tag.WriteProperties(bag);
+    QVERIFY2(bag.keys().isEmpty(), qPrintable(bag.keys().join(u',')));
+
+    QPixmap icon(8, 8);
+    icon.fill(Qt::red);
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 17);
+    font.setBold(true);
+    tag.SetTagColor(0x123456);
+    tag.SetCommentItalic(false);
+    tag.SetEntities(0);
+    tag.SetSilent(false);
+    tag.SetFont(font);
+    tag.SetMouseIcon(icon);
+    tag.SetMousePointer(99);
+    tag.SetRightMargin(99999);
+    tag.SetText(QStringLiteral("<b>saved</b>"));
+    tag.WriteProperties(bag);
+    QStringList keys = bag.keys();
+    keys.sort();
+    QCOMPARE(keys, QStringList({"CommentItalic", "Entities", "Font", "MouseIcon", "MousePointer",
+                                "RightMargin", "Silent", "TagColor", "Text"}));
+
+    ColorTag loaded(&form);
+    loaded.ReadProperties(bag);
+    QCOMPARE(loaded.TagColor(), 0x123456u);
+    QVERIFY(!loaded.CommentItalic() && !loaded.Silent());
+    QCOMPARE(loaded.Entities(), 0);
+    QCOMPARE(loaded.Font().family(), font.family());
+    QVERIFY(loaded.Font().bold());
+    QCOMPARE(loaded.MouseIcon().size(), QSize(8, 8));
+    QCOMPARE(loaded.RightMargin(), 99999.0f);
+    QCOMPARE(loaded.Text(), QStringLiteral("<b>saved</b>"));
+
+    // Missing keys give the defaults back.
+    loaded.ReadProperties(MemoryPropertyBag());
+    QCOMPARE(loaded.scheme(), ColorScheme{});
+    QCOMPARE(loaded.Entities(), 62);
+    QCOMPARE(loaded.Text(), QStringLiteral("Z - UVAR Ovizev"));
+    QCOMPARE(loaded.Font().toString(), form.font().toString());
+    MemoryPropertyBag again;
+    loaded.WriteProperties(again);
+    QVERIFY(again.keys().isEmpty());
+
+    // A damaged bag still loads; the refused value keeps the current one.
+    MemoryPropertyBag damaged;
+    damaged.setValues({{"Entities", 99}, {"TagBold", false}});
+    loaded.ReadProperties(damaged);
+    QCOMPARE(loaded.Entities(), 62);
+    QVERIFY(!loaded.TagBold());
+}
+
+void TestColorTag::entitiesRange_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0") << 0 << true;
+    QTest::newRow("63") << 63 << true;
+    QTest::newRow("64") << 64 << false;
+    QTest::newRow("-1") << -1 << false;
+}
+
+void TestColorTag::entitiesRange() {
+    QFETCH(int, value);
+    QFETCH(bool, accepted);
+    ColorTag tag;
+    tag.SetEntities(5);
+    try {
+        tag.SetEntities(value);
+        QVERIFY(accepted);
+        QCOMPARE(tag.Entities(), value);
+    } catch (const ComponentError& e) {
+        QVERIFY(!accepted);
+        QCOMPARE(e.number(), 5);
+        QCOMPARE(e.source(), QStringLiteral("ColorTag"));
+        QCOMPARE(tag.Entities(), 5);
+    }
+    // Through the meta-object system, as hosts call it, the error arrives the same way.
+    if (!accepted) QVERIFY_THROWS_EXCEPTION(ComponentError, tag.setProperty("Entities", value));
+}
+
+void TestColorTag::colorizeEqualsRunsOneByOne_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::newRow("whole text") << 0 << 0;
+    QTest::newRow("middle, from a line break") << 52 << 400;
+    QTest::newRow("entity past the end") << 0 << 76;
+    QTest::newRow("reversed") << 30 << 10;
+}
+
+void TestColorTag::colorizeEqualsRunsOneByOne() {
+    QFETCH(int, start);
+    QFETCH(int, end);
+    const QString text = fixture("sample.html");
+    QVERIFY(!text.isEmpty());
+    QFont font(QStringLiteral("DejaVu Sans"), 11);
+
+    ColorTag tag;
+    tag.SetFont(font);
+    tag.SetText(text);
+    tag.SetSelStart(7);
+    tag.SetSelLength(5);
+    tag.Colorize(start, end);
+    QCOMPARE(tag.SelStart(), 7);
+    QCOMPARE(tag.SelLength(), 5);
+
+    // The same pass done the slow way: base format, then every run through the selection.
+    RichTextBox ref;
+    ref.SetFont(font);
+    ref.SetText(text);
+    const QString crlf = ref.Text();
+    const int s = start == 0 ? 1 : start;
+    const int e = end == 0 ? int(crlf.size()) : end;
+    ref.SetSelStart(s - 1);
+    ref.SetSelLength(std::max(0, e - s + 1));
+    if (e >= s) {
+        ref.SetSelFontName(font.family());
+        ref.SetSelFontSize(font.pointSizeF());
+        ref.SetSelColor(0x80000008);
+        ref.SetSelBold(false);
+        ref.SetSelItalic(false);
+    }
+    for (const ColorRun& run : colorRuns(crlf.toStdU16String(), start, end, tag.scheme())) {
+        ref.SetSelStart(run.start);
+        ref.SetSelLength(run.length);
+        ref.SetSelBold(run.style.bold);
+        ref.SetSelItalic(run.style.italic);
+        ref.SetSelColor(run.style.color);
+    }
+    QCOMPARE(tag.TextRTF(), ref.TextRTF());
+}
+
+void TestColorTag::schemeChangeWaitsForColorize() {
+    ColorTag tag;
+    tag.SetText(QStringLiteral("<a href=x>"));
+    tag.Colorize();
+    QVERIFY(hasStyle(tag.box(), 1, 0xFF0000, true));
+    tag.SetTagColor(0x00FF00);
+    tag.SetTagBold(false);
+    QVERIFY(hasStyle(tag.box(), 1, 0xFF0000, true));
+    tag.Colorize();
+    QVERIFY(hasStyle(tag.box(), 1, 0x00FF00, false));
+    QVERIFY(hasStyle(tag.box(), 3, 0x800000, false));
+    QVERIFY(hasStyle(tag.box(), 8, 0x000080, false));
+}
+
+void TestColorTag::quietWhileColouringWithProgress_data() {
+    QTest::addColumn<bool>("htKind");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("firstPercent");
+    QTest::newRow("ProgressBar") << false << 0 << 1;
+    QTest::newRow("htPrgBar") << true << 0 << 1;
+    QTest::newRow("late start") << false << 900 << 90;
+}
+
+void TestColorTag::quietWhileColouringWithProgress() {
+    QFETCH(bool, htKind);
+    QFETCH(int, start);
+    QFETCH(int, firstPercent);
+    ColorTag tag;
+    QString text;
+    while (text.size() < 1000)
+        text += QStringLiteral("<p a=1>x &amp; y</p>");
+    text.truncate(1000);
+    tag.SetText(text);
+    ProgressBar bar;
+    htPrgBar ht;
+    tag.SetProgressBar(htKind ? static_cast<QObject*>(&ht) : &bar);
+
+    int events = 0;
+    auto count = [&events] { ++events; };
+    connect(&tag, &ColorTag::Change, count);
+    connect(&tag, &ColorTag::Click, count);
+    connect(&tag, &ColorTag::KeyDown, count);
+    connect(&tag, &ColorTag::KeyPress, count);
+    connect(&tag, &ColorTag::KeyUp, count);
+    QSignalSpy selChanges(&tag, SIGNAL(SelChange()));
+    tag.SetSelStart(500);
+    QCOMPARE(selChanges.count(), 1);
+    tag.Colorize(start, 1000);
+    QCOMPARE(events, 0);
+    QCOMPARE(selChanges.count(), 1);
+    QCOMPARE(tag.SelStart(), 500);
+    QVERIFY(!tag.isBusy());
+
+    const QList<int> values = htKind ? ht.values : bar.values;
+    QCOMPARE(values.value(0), 0);
+    QCOMPARE(values.value(1), firstPercent);
+    QCOMPARE(values.last(), 100);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QCOMPARE(values.size(), 100 - firstPercent + 2);
+    if (!htKind) QVERIFY(bar.min == 0 && bar.max == 100);
+
+    // Any other object means no progress, and a deleted one is forgotten.
+    QObject other;
+    tag.SetProgressBar(&other);
+    tag.Colorize();
+    QVERIFY(other.dynamicPropertyNames().isEmpty());
+    {
+        ProgressBar gone;
+        tag.SetProgressBar(&gone);
+    }
+    tag.Colorize();
+    QCOMPARE(tag.ProgressBar(), nullptr);
+}
+
+void TestColorTag::recolouringCheck_data() {
+    QTest::addColumn<int>("line");     // 0-based line the tag is typed at the end of
+    QTest::addColumn<QString>("move"); // "down", "up" or "click" (onto the next line)
+    QTest::addColumn<bool>("autoColorize");
+    QTest::addColumn<bool>("coloured");
+    QTest::newRow("down") << 2 << "down" << true << true;
+    QTest::newRow("up") << 2 << "up" << true << true;
+    QTest::newRow("up from the last line") << 3 << "up" << true << false;
+    QTest::newRow("mouse click") << 2 << "click" << true << false;
+    QTest::newRow("AutoColorize off") << 2 << "down" << false << false;
+}
+
+void TestColorTag::recolouringCheck() {
+    QFETCH(int, line);
+    QFETCH(QString, move);
+    QFETCH(bool, autoColorize);
+    QFETCH(bool, coloured);
+    ColorTag tag;
+    tag.resize(400, 300);
+    tag.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tag));
+    tag.SetAutoColorize(autoColorize);
+    tag.SetText(QStringLiteral("line one\r\nline two\r\nline three\r\nline four"));
+    RichTextBox* box = tag.box();
+
+    // Caret to the end of the line, then type there.
+    tag.SetSelStart(tag.GetLineFirstCharIndex(line) + (line == 3 ? 9 : line == 2 ? 10 : 8));
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral("<b>"));
+    const int bOffset = tag.SelStart() - 2;
+    QCOMPARE(tag.Text().mid(bOffset, 1), QStringLiteral("b"));
+    QVERIFY(!hasStyle(box, bOffset, 0xFF0000, true));
+
+    QSignalSpy selChanges(&tag, SIGNAL(SelChange()));
+    if (move == "click") {
+        QTextCursor next(box->document()->findBlockByNumber(line + 1));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(next).center());
+    } else {
+        QTest::keyClick(box, move == "down" ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCOMPARE(tag.GetLineSelected(), move == "up" ? line - 1 : line + 1);
+    QCOMPARE(hasStyle(box, bOffset, 0xFF0000, true), coloured);
+    QCOMPARE(selChanges.count(), 1);
+    QVERIFY(!tag.isBusy());
+}
+
+void TestColorTag::entitySubstitution_data() {
+    QTest::addColumn<int>("entities");
+    QTest::addColumn<QChar>("typed");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("a umlaut") << 62 << QChar(0xE4) << "&auml;";
+    QTest::newRow("capital O umlaut") << 62 << QChar(0xD6) << "&Ouml;";
+    QTest::newRow("sharp s") << 62 << QChar(0xDF) << "&szlig;";
+    QTest::newRow("section") << 62 << QChar(0xA7) << "&sect;";
+    QTest::newRow("quote kept") << 62 << QChar(u'"') << "\"";
+    QTest::newRow("quote with 63") << 63 << QChar(u'"') << "&quot;";
+    QTest::newRow("bit not set") << 1 << QChar(0xE4) << QString(QChar(0xE4));
+    QTest::newRow("none") << 0 << QChar(0xFC) << QString(QChar(0xFC));
+}
+
+void TestColorTag::entitySubstitution() {
+    QFETCH(int, entities);
+    QFETCH(QChar, typed);
+    QFETCH(QString, inserted);
+    ColorTag tag;
+    tag.SetText(QStringLiteral("ab"));
+    tag.SetSelStart(1);
+    tag.SetEntities(entities);
+    QSignalSpy changes(&tag, SIGNAL(Change()));
+    QList<int> presses;
+    connect(&tag, &ColorTag::KeyPress, [&presses](int& key) { presses << key; });
+    typeChar(tag.box(), typed);
+    QCOMPARE(tag.Text(), QStringLiteral("a") + inserted + QStringLiteral("b"));
+    QCOMPARE(tag.SelStart(), 1 + int(inserted.size()));
+    QVERIFY(changes.count() >= 1);
+    // The host sees the key swallowed when it was replaced.
+    QCOMPARE(presses, QList<int>{inserted.size() > 1 ? 0 : int(typed.unicode())});
+}
+
+void TestColorTag::findArguments_data() {
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("found");
+    QTest::newRow("start and end omitted: from the caret") << 4 << 0 << 0 << 6;
+    QTest::newRow("start 5, end omitted: to the end") << 0 << 5 << 0 << 6;
+    QTest::newRow("start omitted, end given") << 1 << 0 << 9 << 3;
+    QTest::newRow("both given, no room") << 0 << 4 << 5 << -1;
+}
+
+void TestColorTag::findArguments() {
+    QFETCH(int, caret);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, found);
+    ColorTag tag;
+    tag.SetText(QStringLiteral("abcabcabc"));
+    tag.SetSelStart(caret);
+    QCOMPARE(tag.Find(QStringLiteral("abc"), start, end).toInt(), found);
+}
+
+QTEST_MAIN(TestColorTag)
+#include "tst_colortag.moc"
