@@ -1129,13 +1129,24 @@ void otxColourPicker::drawFace(QPainter& p) {
             for (int x = 0; x < pic.width(); ++x)
                 if ((line[x] | 0xFF000000u) == mask) line[x] = 0;
         }
-        QPixmap pm = QPixmap::fromImage(pic);
-        if (!m_enabled) {
-            QStyleOption o;
-            o.initFrom(this);
-            pm = style()->generatedIconPixmap(QIcon::Disabled, pm, &o);
+        const QPoint at(X, (H - pic.height()) / 2 + pp);
+        if (m_enabled) {
+            p.drawImage(at, pic);
+        } else {
+            // Embossed: the picture's shape in the highlight colour, then in the shadow colour.
+            QImage light(pic.size(), QImage::Format_ARGB32),
+                dark(pic.size(), QImage::Format_ARGB32);
+            light.fill(0);
+            dark.fill(0);
+            for (int y = 0; y < pic.height(); ++y)
+                for (int x = 0; x < pic.width(); ++x)
+                    if (qAlpha(pic.pixel(x, y)) && qGray(pic.pixel(x, y)) < 192) {
+                        light.setPixel(x, y, C(m_highlightColor).rgb());
+                        dark.setPixel(x, y, C(m_shadowColor).rgb());
+                    }
+            p.drawImage(at + QPoint(1, 1), light);
+            p.drawImage(at, dark);
         }
-        p.drawPixmap(X, (H - pic.height()) / 2 + pp, pm);
         p.setPen(C(m_shadowColor));
         p.drawLine(X - 5, 5 + pp, X - 5, H - 5 + pp);
         p.setPen(C(m_highlightColor));

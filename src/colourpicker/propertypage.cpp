@@ -199,7 +199,8 @@ frmAbout::frmAbout(const QString& groupName, QWidget* parent)
                                               "issue tracker."),
                                this);
     contact->setObjectName(QStringLiteral("lblContact"));
-    contact->setGeometry(110, 205, width() - 130, 20);
+    contact->setWordWrap(true);
+    contact->setGeometry(110, 200, width() - 130, 36);
 
     auto* warning = new QLabel(this);
     warning->setObjectName(QStringLiteral("lblWarning"));

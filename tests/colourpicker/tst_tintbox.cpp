@@ -1076,6 +1076,10 @@ void TintBoxTest::facePushedDisabledEnhanced() {
     QCOMPARE(px(*p, x + 4, y + 4), qRgb(0, 0, 0));
     QCOMPARE(px(*p, x, y + 1), qRgb(200, 200, 200));
     QCOMPARE(builtInArrow().pixel(0, 4), qRgb(255, 0, 255));
+    p->setEnabled(false); // embossed: shadow over a highlight copy one pixel down-right
+    QCOMPARE(px(*p, x, y), qRgb(90, 90, 90));
+    QCOMPARE(px(*p, x + 9, y + 1), qRgb(250, 250, 250));
+    p->setEnabled(true);
 
     // Combo: colour area left of the drop button.
     p->setStyle(otxColourPicker::cpsyComboBox);
