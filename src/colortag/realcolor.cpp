@@ -8,6 +8,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -53,6 +56,45 @@ QVariantMap formScheme() {
         {QStringLiteral("CommentItalic"), false},
         {QStringLiteral("Text"), QString()},
     };
+}
+
+// Gives the selected characters of `to` the formats of the selected characters of `from`, when
+// both hold the same text. The same result as pasting the rich text over the selection, without
+// taking the characters out of a possibly huge document and putting them back.
+bool copySelectedFormats(const RichTextBox& from, RichTextBox& to) {
+    const QTextCursor src = from.textCursor();
+    QTextCursor dst = to.textCursor();
+    if (!src.hasSelection() || src.selectedText() != dst.selectedText()) return false;
+    const int srcStart = src.selectionStart();
+    const int srcEnd = src.selectionEnd();
+    const int shift = dst.selectionStart() - srcStart;
+    const QTextDocument* doc = from.document();
+
+    QTextCursor out(to.document());
+    out.beginEditBlock();
+    auto apply = [&](int begin, int end, const QTextCharFormat& format) {
+        begin = std::max(begin, srcStart);
+        end = std::min(end, srcEnd);
+        if (begin >= end) return;
+        out.setPosition(begin + shift);
+        out.setPosition(end + shift, QTextCursor::KeepAnchor);
+        out.setCharFormat(format);
+    };
+    for (QTextBlock b = doc->findBlock(srcStart); b.isValid() && b.position() < srcEnd;
+         b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            apply(f.position(), f.position() + f.length(), f.charFormat());
+        }
+        // The line break after the block carries the next block's character format.
+        const QTextBlock next = b.next();
+        if (next.isValid()) {
+            const int breakAt = b.position() + b.length() - 1;
+            apply(breakAt, breakAt + 1, next.charFormat());
+        }
+    }
+    out.endEditBlock();
+    return true;
 }
 
 } // namespace
@@ -157,9 +199,11 @@ void RealColor::runConversion() {
         TA->SetSelStart(0);
         if (limit_) TA->SetSelLength(std::min(*limit_, TTT->box()->textLength()));
     });
-    // An empty selection would only receive an empty paste.
+    // An empty selection would only receive an empty paste. The copy holds the same characters
+    // as the selection, so usually only the formats need to move.
     step([&] {
-        if (source_.SelLength() > 0 && TA->SelLength() > 0) source_.SetSelRTF(TA->SelRTF());
+        if (source_.SelLength() > 0 && TA->SelLength() > 0 && !copySelectedFormats(*TA, source_))
+            source_.SetSelRTF(TA->SelRTF());
     });
     restoreSource();
     accept();
