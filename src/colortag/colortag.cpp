@@ -56,9 +56,9 @@ void writeProgress(QObject* object, const char* property, int value) {
         object->setProperty(property, value);
 }
 
-// Smallest position in [from, endPos] whose percentage exceeds shown, or endPos + 1.
+// Smallest position in [from, endPos] whose percentage exceeds shown, or -1.
 int nextProgressPosition(int from, int endPos, int shown) {
-    if (from > endPos || progressPercent(endPos, endPos) <= shown) return endPos + 1;
+    if (from > endPos || progressPercent(endPos, endPos) <= shown) return -1;
     int lo = from, hi = endPos;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -422,12 +422,13 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
         // The percentage only grows with the position, so the scan runs in slices that end
         // where the next whole percentage is reached.
         int shown = 0;
-        for (int pos = startPos; pos <= endPos;) {
+        for (int pos = startPos;;) {
             const int next = nextProgressPosition(pos, endPos, shown);
-            if (next > endPos) break;
+            if (next < 0) break;
             scanner.scanTo(next, runs);
             shown = progressPercent(next, endPos);
             writeProgress(progress, progressKind == 1 ? "Value" : "Percent", shown);
+            if (next >= endPos) break;
             pos = next + 1;
         }
     }

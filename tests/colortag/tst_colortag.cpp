@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <limits>
+
 using namespace korvel;
 
 // Progress objects as a host supplies them; the control knows them by class name only.
@@ -295,6 +297,12 @@ void TestColorTag::quietWhileColouringWithProgress() {
     QVERIFY(std::is_sorted(values.begin(), values.end()));
     QCOMPARE(values.size(), 100 - firstPercent + 2);
     if (!htKind) QVERIFY(bar.min == 0 && bar.max == 100);
+
+    // An end far past the text still finishes at 100 without overflowing.
+    bar.values.clear();
+    ht.values.clear();
+    tag.Colorize(1, std::numeric_limits<int>::max());
+    QCOMPARE((htKind ? ht.values : bar.values).last(), 100);
 
     // Any other object means no progress, and a deleted one is forgotten.
     QObject other;
