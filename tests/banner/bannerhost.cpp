@@ -1,10 +1,12 @@
 // Manual demo host: loads libbillbrd32 by file name from the program folder (falling back to
 // the build's program folder), creates two banner controls and shows them.
-//   bannerhost [inserted.gif ...]
-// With KORVELHTML_BANNER_SERVER set, the first control asks that server for banners; the
-// second always shows the inserted images.
+//   bannerhost [--serve served.gif] [inserted.gif ...]
+// --serve starts a banner server on 127.0.0.1 in this process that announces one banner, the
+// given GIF, to the first control and none to the second, which then shows the inserted GIFs.
+// BANNERHOST_SECONDS=n quits after n seconds.
 #include "billbrd32.h"
 #include "billbrd32_testing.h"
+#include "loopserver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,17 +37,38 @@ int main(int argc, char** argv) {
         lib.resolve("billbrd32_test_set_host_address"));
     if (!version || !create || !insert || !release || !state) return 1;
 
+    int first = 1;
+    std::unique_ptr<LoopServer> server;
+    if (argc > 2 && std::string(argv[1]) == "--serve") {
+        std::ifstream f(argv[2], std::ios::binary);
+        const std::string gif((std::istreambuf_iterator<char>(f)), {});
+        server = std::make_unique<LoopServer>([gif](const std::string& path) {
+            const bool served = path.find("?korvel.demo.served+") != std::string::npos;
+            if (path.rfind("/cgi-bin/conreq?", 0) == 0)
+                return std::optional<std::string>(served ? "<TITLE>1PLEXO</TITLE>\n"
+                                                         : "<TITLE>0PLEXO</TITLE>\n");
+            if (path.rfind("/cgi-bin/adreq?", 0) == 0)
+                return std::optional<std::string>(
+                    "<TITLE>20PLEXO</TITLE><A HREF=\"http://127.0.0.1/\"><IMG SRC=\"/b.gif\">\n");
+            return std::optional<std::string>(gif);
+        });
+        qputenv("KORVELHTML_BANNER_SERVER", server->address().c_str());
+        if (offline) offline("10.0.0.1"); // count as online: the server is on this computer anyway
+        first = 3;
+    }
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("Billbrd32 %1").arg(version()));
-    window.resize(520, 220);
+    window.resize(520, 260);
     auto* label = new QLabel(&window);
-    label->setGeometry(10, 180, 500, 30);
+    label->setGeometry(10, 220, 500, 30);
     window.show();
 
-    BannerControl* served = create("korvel.html_wns.v1_0.int", &window, 10, 10, 0, 0);
-    if (offline && !qEnvironmentVariableIsSet("KORVELHTML_BANNER_SERVER")) offline("127.0.0.1");
-    BannerControl* local = create("korvel.html_wns.v1_0.int", &window, 10, 90, 0, 0);
-    for (int i = 1; i < argc; ++i) {
+    if (!server && offline && !qEnvironmentVariableIsSet("KORVELHTML_BANNER_SERVER"))
+        offline("127.0.0.1");
+    BannerControl* served = create("korvel.demo.served", &window, 10, 10, 0, 0);
+    BannerControl* local = create("korvel.demo.local", &window, 10, 90, 0, 0);
+    for (int i = first; i < argc; ++i) {
         insert(local, argv[i], "http://127.0.0.1/");
         insert(served, argv[i], "http://127.0.0.1/");
     }

@@ -66,7 +66,8 @@ public:
     // palette: 0xRRGGBB entries; empty for no global colour table.
     Writer(int w, int h, const std::vector<uint32_t>& palette, const char* version = "89a") {
         bytes_ = {'G', 'I', 'F'};
-        bytes_.insert(bytes_.end(), version, version + 3);
+        for (int i = 0; i < 3; ++i)
+            bytes_.push_back(uint8_t(version[i]));
         put16(w);
         put16(h);
         if (palette.empty()) {

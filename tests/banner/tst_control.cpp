@@ -84,6 +84,7 @@ private slots:
     void clickOpensOnlyWebAddresses();
     void releaseEndsWhileTheServerHangs();
     void destroyingTheParentReleases();
+    void closingTheWindowReleases();
 
 private:
     std::unique_ptr<Host> host_;
@@ -132,6 +133,11 @@ void ControlTest::listReply_data() {
     QTest::addColumn<int>("state");
     QTest::newRow("announced") << QByteArray("<HTML><TITLE>3PLEXO</TITLE></HTML>") << 3u << 2;
     QTest::newRow("no marker") << QByteArray("<HTML><TITLE>3</TITLE></HTML>") << 0u << 3;
+    // Only the first 131072 bytes of a reply page are read.
+    QTest::newRow("marker past the reply capacity")
+        << QByteArray(131072, ' ') + "<TITLE>3PLEXO</TITLE>" << 0u << 3;
+    QTest::newRow("long page, marker inside the capacity")
+        << "<TITLE>4PLEXO</TITLE>" + QByteArray(300000, ' ') << 4u << 2;
 }
 
 void ControlTest::listReply() {
@@ -337,6 +343,14 @@ void ControlTest::destroyingTheParentReleases() {
     host_.reset();
     QCOMPARE(billbrd32_test_live_workers(), 0);
     QCOMPARE(AdGetState(c), 0); // the handle is gone with its window
+}
+
+void ControlTest::closingTheWindowReleases() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
+    QVERIFY(bannerOf(host_.get())->close());
+    QCOMPARE(billbrd32_test_live_workers(), 0);
+    QCOMPARE(AdGetState(c), 0);
 }
 
 QTEST_MAIN(ControlTest)
