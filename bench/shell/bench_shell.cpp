@@ -56,27 +56,25 @@ int main(int argc, char* argv[]) {
     launch.start();
     Start splash(path, QCoreApplication::applicationDirPath());
     std::unique_ptr<Form1> form;
-    qint64 timerFired = 0;
-    QObject::connect(&splash.Timer1, &QTimer::timeout, [&] { timerFired = launch.nsecsElapsed(); });
     QObject::connect(&splash, &Start::started, [&](Form1* f) { form.reset(f); });
     splash.show();
     while (!form)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents(); // let the first paint happen
     const double readyMs = double(launch.nsecsElapsed()) / 1e6;
-    const double workMs = double(launch.nsecsElapsed() - timerFired) / 1e6;
 
     RichTextBox& text = *form->Text1;
     std::printf("document: %s (%lld characters, %d lines)\n", qPrintable(path),
                 (long long)text.textLength(), text.GetLineCount());
-    std::printf("start-up until ready: %.1f ms (of which after the 100 ms splash timer: %.1f ms)\n",
-                readyMs, workMs);
+    std::printf("start-up until ready: %.1f ms (the splash timer's 100 ms included)\n", readyMs);
     std::printf("status after start-up: %s, %s\n", qPrintable(form->panelText(2)),
                 form->document().isModified() ? "modified" : "clean");
 
+    // While the document is clean, typing a character and deleting it brings the length back to
+    // the unchanged copy's, so every second keystroke compares the whole text.
+    const double typeAndUndo = median(typeInMiddle(text, 20, true)) / 2;
     typeInMiddle(text, 5); // warm-up
     const double withShell = median(typeInMiddle(text, 100));
-    const double typeAndUndo = median(typeInMiddle(text, 20, true)) / 2;
     std::printf("after typing: %s, %s\n", qPrintable(form->panelText(2)),
                 form->document().isModified() ? "modified" : "clean");
 
