@@ -59,12 +59,13 @@ QVariantMap formScheme() {
 }
 
 // Gives the selected characters of `to` the formats of the selected characters of `from`, when
-// both hold the same text. The same result as pasting the rich text over the selection, without
-// taking the characters out of a possibly huge document and putting them back.
+// the text of `from` begins the selection of `to` (rich text may come back without the line break
+// it ended with). The same result as pasting the rich text over the selection, without taking the
+// characters out of a possibly huge document and putting them back.
 bool copySelectedFormats(const RichTextBox& from, RichTextBox& to) {
     const QTextCursor src = from.textCursor();
     QTextCursor dst = to.textCursor();
-    if (!src.hasSelection() || src.selectedText() != dst.selectedText()) return false;
+    if (!src.hasSelection() || !dst.selectedText().startsWith(src.selectedText())) return false;
     const int srcStart = src.selectionStart();
     const int srcEnd = src.selectionEnd();
     const int shift = dst.selectionStart() - srcStart;
@@ -199,11 +200,17 @@ void RealColor::runConversion() {
         TA->SetSelStart(0);
         if (limit_) TA->SetSelLength(std::min(*limit_, TTT->box()->textLength()));
     });
-    // An empty selection would only receive an empty paste. The copy holds the same characters
-    // as the selection, so usually only the formats need to move.
+    // An empty selection would only receive an empty paste. The copy holds the characters of
+    // the selection, so only their formats need to move; the colour-tag control's own box is
+    // the next best source, and pasting the rich text the last resort.
     step([&] {
-        if (source_.SelLength() > 0 && TA->SelLength() > 0 && !copySelectedFormats(*TA, source_))
-            source_.SetSelRTF(TA->SelRTF());
+        if (source_.SelLength() <= 0 || TA->SelLength() <= 0) return;
+        if (copySelectedFormats(*TA, source_)) return;
+        RichTextBox& coloured = *TTT->box();
+        coloured.SetSelStart(0);
+        coloured.SetSelLength(coloured.textLength());
+        if (copySelectedFormats(coloured, source_)) return;
+        source_.SetSelRTF(TA->SelRTF());
     });
     restoreSource();
     accept();

@@ -110,6 +110,26 @@ private slots:
         QCOMPARE(colourAt(box, text.indexOf(u'&')), OleColor(0x404040));
     }
 
+    void lineBreaksAtTheEnd_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("limit just after a break") << "<b>\r\ncd"
+                                                  << "5";
+        QTest::newRow("document ends with a break") << "<b>x</b>\r\n"
+                                                    << "7000";
+        QTest::newRow("empty lines") << "<b>\r\n\r\n\r\n<i>"
+                                     << "7000";
+    }
+    void lineBreaksAtTheEnd() {
+        QFETCH(QString, text);
+        QFETCH(QString, limit);
+        RichTextBox box;
+        box.SetText(text);
+        QCOMPARE(convert(box, limit), int(QDialog::Accepted));
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(colourAt(box, 1), kTag);
+    }
+
     void tagStraddlingTheLimit() {
         RichTextBox box;
         const QString text = QStringLiteral("<b>x</b> <font size=3>y</font>");
