@@ -1,6 +1,7 @@
 // The editor's entry: the splash window runs the start-up; the main window then lives until the
 // exit sequence ends the program.
 #include "shell/mainwindow.h"
+#include "shell/settingswiring.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    korvel::installSettingsAndConversion();
 
     // The whole argument text is one path, spaces included.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
