@@ -131,6 +131,8 @@ private:
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
+        // Callers ask about replacing a file themselves, with their own wording.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         const QStringList filters = filterToQt(req.filter);
         if (!filters.isEmpty()) {
             // The descriptions already show their patterns, as the Windows strings do.
