@@ -76,6 +76,7 @@ private slots:
     void listReply_data();
     void listReply();
     void descriptionsCycleThroughTheBanners();
+    void animatedBannersRotateWhileVisible();
     void updateOfferIsNeverDownloaded();
     void offlineShowsInsertedImagesInOrder();
     void collapsesWithNothingToShow();
@@ -198,6 +199,34 @@ void ControlTest::descriptionsCycleThroughTheBanners() {
     for (int i = 1; i < indexes.size(); ++i)
         QCOMPARE(indexes[i], indexes[i - 1] % 3 + 1); // ..., 2, 3, 1, 2, ...
     QVERIFY(indexes.contains(3) && indexes.contains(1));
+}
+
+void ControlTest::animatedBannersRotateWhileVisible() {
+    // Frames with delays make the worker run its visibility check; a banner in plain view must
+    // still use up its display time and make way for the next one.
+    testgif::Writer g(30, 20, {0xFF0000, 0x00FF00, 0x0000FF});
+    for (int f = 0; f < 2; ++f) {
+        g.control(3, -1);
+        g.image(0, 0, 30, 20, testgif::solid(30, 20, uint8_t(f + 1)));
+    }
+    const std::string image = gifString(g.finish());
+    LoopServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>3PLEXO</TITLE>");
+        if (path.rfind("/cgi-bin/adreq?", 0) == 0)
+            return page("<TITLE>2PLEXO</TITLE><IMG SRC=\"/anim.gif\">");
+        return image;
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 20, 20, 0, 0);
+    auto descriptions = [&] {
+        int n = 0;
+        for (const std::string& p : server.paths())
+            n += p.rfind("/cgi-bin/adreq?", 0) == 0;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(descriptions() >= 4, 20000);
+    QCOMPARE(AdGetState(c), 2);
+    AdReleaseControl(c);
 }
 
 void ControlTest::updateOfferIsNeverDownloaded() {
