@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#ifdef BANNER_HAVE_GIFLIB
 #include <gif_lib.h>
+#endif
 
 using namespace billbrd;
 using testgif::Bytes;
@@ -35,6 +37,7 @@ Bytes pattern(int w, int h, int seed, int colours) {
     return px;
 }
 
+#ifdef BANNER_HAVE_GIFLIB
 // giflib's frames composed the way the banner does it: each frame over the previous one, the
 // transparent index in force (not on the first frame) keeping what was there, no disposal.
 std::vector<Bytes> giflibFrames(const Bytes& file, int* width, int* height) {
@@ -78,6 +81,8 @@ std::vector<Bytes> giflibFrames(const Bytes& file, int* width, int* height) {
     DGifCloseFile(g, &err);
     return frames;
 }
+
+#endif
 
 } // namespace
 
@@ -327,6 +332,9 @@ void GifDecoderTest::framesMatchGiflib_data() {
 }
 
 void GifDecoderTest::framesMatchGiflib() {
+#ifndef BANNER_HAVE_GIFLIB
+    QSKIP("giflib is not installed");
+#else
     QFETCH(QString, path);
     const Bytes file = readFile(path);
     QVERIFY(!file.empty());
@@ -343,6 +351,7 @@ void GifDecoderTest::framesMatchGiflib() {
         if (Bytes(f, f + expected[i].size()) != expected[i])
             QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(i)));
     }
+#endif
 }
 
 QTEST_APPLESS_MAIN(GifDecoderTest)
