@@ -138,7 +138,12 @@ QString write(const QTextDocument* doc, int from, int to, const QFont& defaultFo
             // A break is written only when the selection runs past this block's end.
             if (block.position() + block.length() > to) break;
             block = block.next();
-            if (block.isValid() && block.position() >= to) break;
+            if (!block.isValid()) break;
+            if (block.position() >= to) {
+                // The selection ends right after this line break: keep it.
+                body.append(QLatin1StringView("\\par\r\n"));
+                break;
+            }
         }
     }
 

@@ -149,6 +149,26 @@ private slots:
         }
     }
 
+    void selRtfKeepsLineBreakAtSelectionEnd_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::newRow("ends after break") << u"<b>\r\nrest"_qs << 5;
+        QTest::newRow("only a break") << u"\r\nrest"_qs << 2;
+        QTest::newRow("two breaks") << u"a\r\n\r\nb"_qs << 5;
+        QTest::newRow("whole text ending in break") << u"x\r\n"_qs << 3;
+    }
+    void selRtfKeepsLineBreakAtSelectionEnd() {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        RichTextBox source;
+        source.SetText(text);
+        source.SetSelStart(0);
+        source.SetSelLength(length);
+        RichTextBox target;
+        target.SetSelRTF(source.SelRTF());
+        QCOMPARE(target.Text(), text.left(length));
+    }
+
     void plainTextThroughSelRtf() {
         RichTextBox box;
         box.SetText(u"ab"_qs);
