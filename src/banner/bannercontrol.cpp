@@ -43,7 +43,6 @@ std::shared_ptr<BannerControl> takeControl(BannerControl* handle) {
 // another scheme falls back to this computer.
 std::string configuredServer() {
     const char* env = std::getenv("KORVELHTML_BANNER_SERVER");
-    if (!env || !*env) env = std::getenv("KORVEL_BANNER_SERVER");
     std::string s = env ? env : "";
     bool ok = !s.empty() && s.size() < 128;
     for (char ch : s)

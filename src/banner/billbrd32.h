@@ -13,7 +13,7 @@
 // lParam() == 0. Check type() and use static_cast; the event class is header-only.
 //
 // Configuration: the banner server is read from KORVELHTML_BANNER_SERVER ("host" or
-// "host:port"; KORVEL_BANNER_SERVER is accepted too) when a control is created. Without it the
+// "host:port") when a control is created. Without it the
 // server is 127.0.0.1, so nothing leaves this computer unless a user sets it. The default link
 // of inserted images is "http://<server>/". A click opens the current link only when it is an
 // http:// or https:// address.
