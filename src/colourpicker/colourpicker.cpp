@@ -5,6 +5,7 @@
 #include "tintbox5.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -818,9 +819,11 @@ bool otxColourPicker::overEllipsis(int x) const {
 
 void otxColourPicker::trackingTick() {
     if (m_paletteOpen) return;
-    const bool over = rect().contains(m_lastMouse);
+    // The cursor itself, not the last move we were sent: the button may be held elsewhere.
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    const bool over = rect().contains(at);
     bool pushed = m_pushed, ellipsis = m_ellipsisPushed;
-    if (m_style == cpsyComboBoxExtended && overEllipsis(m_lastMouse.x())) {
+    if (m_style == cpsyComboBoxExtended && overEllipsis(at.x())) {
         ellipsis = over;
         pushed = false;
     } else {

@@ -82,6 +82,8 @@ int qtColourDialog(QWidget* owner, int initial, bool expanded, std::array<int, 1
         QColorDialog::setCustomColor(i, toQColor(custom[size_t(i)]));
     QColorDialog dialog(toQColor(initial), owner);
     dialog.setObjectName(QStringLiteral("SystemColourDialog"));
+    // A desktop's own dialog would not show the shared custom colours.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool ok = dialog.exec() == QDialog::Accepted;
     for (int i = 0; i < 16; ++i)
         custom[size_t(i)] = fromQColor(QColorDialog::customColor(i));

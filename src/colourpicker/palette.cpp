@@ -54,11 +54,12 @@ void raisedEdge(QPainter& p, const QRect& r, const QPalette& pal) {
     p.drawLine(r.topRight(), r.bottomRight());
 }
 
+// Dark outline with a light one a pixel down and right, both inside r.
 void etchedFrame(QPainter& p, const QRect& r, const QPalette& pal) {
     p.setPen(pal.color(QPalette::Dark));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.drawRect(r.adjusted(0, 0, -2, -2));
     p.setPen(pal.color(QPalette::Light));
-    p.drawRect(r.adjusted(1, 1, 0, 0));
+    p.drawRect(r.adjusted(1, 1, -1, -1));
 }
 
 QRect cellRect(const otcPalette::Cell& c) {
@@ -88,9 +89,12 @@ QList<int> builtInColours(int count) {
 }
 
 QList<int> readJascPalette(const QString& path, int count) {
+    // Raised by the palette, not the control: the source is the library's name alone.
+    const QString source = QStringLiteral("TintBox5");
     QFile file(path);
     if (!QFile::exists(path) || !file.open(QIODevice::ReadOnly))
-        throw TintBoxError(kErrFileNotFound, QStringLiteral("Cannot find palette '%1'").arg(path));
+        throw TintBoxError(kErrFileNotFound, QStringLiteral("Cannot find palette '%1'").arg(path),
+                           source);
     // Reading stops at a generous size: a 256-colour palette is a few kilobytes.
     const QByteArray data = file.read(1 << 20);
     file.close();
@@ -99,30 +103,32 @@ QList<int> readJascPalette(const QString& path, int count) {
         if (l.endsWith('\r')) l.chop(1);
     auto line = [&](int i) -> QByteArray {
         if (i >= lines.size() || (i == lines.size() - 1 && lines[i].isEmpty()))
-            throw TintBoxError(62, QStringLiteral("Input past end of file"));
+            throw TintBoxError(62, QStringLiteral("Input past end of file"), source);
         return lines[i];
     };
     if (line(0) != "JASC-PAL")
         throw TintBoxError(kErrNotJascPalette,
-                           QStringLiteral("File '%1' is not a JASC palette.").arg(path));
+                           QStringLiteral("File '%1' is not a JASC palette.").arg(path), source);
     if (line(1) != "0100")
         throw TintBoxError(kErrPaletteVersion,
-                           QStringLiteral("File '%1' is not a version 1.0 palette.").arg(path));
+                           QStringLiteral("File '%1' is not a version 1.0 palette.").arg(path),
+                           source);
     bool ok = false;
     if (line(2).trimmed().toInt(&ok) != count || !ok)
         throw TintBoxError(
             kErrPaletteCount,
             QStringLiteral("File '%1' does not contain the specified amount of colour entries.")
-                .arg(path));
+                .arg(path),
+            source);
     QList<int> out;
     for (int i = 0; i < count; ++i) {
         const QList<QByteArray> parts = line(3 + i).trimmed().split(' ');
-        if (parts.size() != 3) throw TintBoxError(13, QStringLiteral("Type mismatch"));
+        if (parts.size() != 3) throw TintBoxError(13, QStringLiteral("Type mismatch"), source);
         int c[3];
         for (int k = 0; k < 3; ++k) {
             c[k] = parts[k].toInt(&ok);
             if (!ok || c[k] < 0 || c[k] > 255)
-                throw TintBoxError(13, QStringLiteral("Type mismatch"));
+                throw TintBoxError(13, QStringLiteral("Type mismatch"), source);
         }
         out.append(rgb(c[0], c[1], c[2]));
     }
@@ -316,13 +322,14 @@ void otcPalette::paint(QPainter& p, const QPalette& pal, const QFont& font) cons
     }
 
     for (int i = 1; i <= m_count + m_customCount; ++i) {
+        // A 14 by 14 fill inside a one-pixel sunken edge of the 16 by 16 square.
         const QRect r = cellRect(m_cells[i]);
-        sunkenEdge(p, r.adjusted(0, 0, -1, -1), pal);
+        sunkenEdge(p, r, pal);
         p.fillRect(r.adjusted(1, 1, -1, -1), toQColor(m_cells[i].colour, &pal));
     }
     if (m_current > 0) etchedFrame(p, cellRect(m_cells[m_current]).adjusted(-2, -2, 2, 2), pal);
     if (m_highlight > 0 && m_highlight != extendedIndex())
-        raisedEdge(p, cellRect(m_cells[m_highlight]).adjusted(-2, -2, 1, 1), pal);
+        raisedEdge(p, cellRect(m_cells[m_highlight]).adjusted(-2, -2, 2, 2), pal);
 
     if (AllowExtendedSelect) {
         const QRect r = cellRect(m_cells[extendedIndex()]);

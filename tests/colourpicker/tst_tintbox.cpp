@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -412,6 +413,11 @@ void TintBoxTest::mouseActivation() {
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(p->isPushed());
     QVERIFY(p->hasFocusMark());
+    // While the button is held, the face follows the cursor in and out of the control.
+    QCursor::setPos(p->mapToGlobal(QPoint(200, 150)));
+    QTRY_VERIFY(!p->isPushed());
+    QCursor::setPos(p->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(p->isPushed());
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(200, 150)); // released outside
     QCOMPARE(requests, 0);
     QVERIFY(!p->isPushed());
@@ -601,13 +607,25 @@ void TintBoxTest::paletteCurrentMarkAndCustomColour() {
     h.picker->setPickerStyle(otxColourPicker::cppsPalette256);
     h.picker->setColor(0);
     int current = -1;
+    QImage shown;
+    QRect cell2;
     whenReady([&] { return visiblePalette(h.picker); },
               [&](QWidget* w) {
-                  current = static_cast<frmPalette*>(w)->model()->currentIndex();
-                  static_cast<frmPalette*>(w)->closePalette();
+                  auto* pal = static_cast<frmPalette*>(w);
+                  current = pal->model()->currentIndex();
+                  shown = pal->grab().toImage();
+                  cell2 = pal->model()->cell(2).rect().toRect().translated(kPaletteBorder,
+                                                                           kPaletteBorder);
+                  pal->closePalette();
               });
     h.picker->ForceClick();
     QCOMPARE(current, 1); // not one of the black cells at the end
+    // A cell: its colour inside a sunken edge that keeps all four sides.
+    const QPalette colours = h.picker->paletteWindow()->palette();
+    QCOMPARE(shown.pixel(cell2.topLeft() + QPoint(1, 1)), qRgb(0, 0, 51));
+    QCOMPARE(shown.pixel(cell2.bottomRight() - QPoint(1, 1)), qRgb(0, 0, 51));
+    QCOMPARE(shown.pixel(cell2.topLeft()), colours.color(QPalette::Dark).rgb());
+    QCOMPARE(shown.pixel(cell2.bottomRight()), colours.color(QPalette::Light).rgb());
     QCOMPARE(h.picker->CustomColorCount(), 0);
 
     // A colour outside the set is shown once as a custom colour, with the current mark.
@@ -783,6 +801,7 @@ void TintBoxTest::paletteFileErrors() {
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors[0][0].toInt(), error);
     if (!text.isEmpty()) QCOMPARE(errors[0][1].toString(), "File '" + path + text);
+    QCOMPARE(errors[0][2].toString(), QStringLiteral("TintBox5"));
     QVERIFY(!h.picker->paletteWindow()->isVisible());
     QCOMPARE(before, 0);
 }
