@@ -379,6 +379,9 @@ void RichTextBox::SetSelRTF(const QString& textOrRtf) {
 // ------------------------------------------------------------------------------ formatting
 
 namespace {
+// The colour value as set, so that a system colour reads back as its number.
+constexpr int kOleColorProperty = QTextFormat::UserProperty + 0x4B;
+
 QTextCharFormat formatAtSelection(const QPlainTextEdit* box) {
     const QTextCursor c = box->textCursor();
     if (!c.hasSelection()) return c.charFormat();
@@ -390,14 +393,18 @@ QTextCharFormat formatAtSelection(const QPlainTextEdit* box) {
 
 OleColor RichTextBox::SelColor() const {
     const QTextCharFormat f = formatAtSelection(this);
-    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
-        return fromQColor(f.foreground().color());
-    return fromQColor(palette().color(QPalette::Text));
+    if (!f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush)
+        return 0x80000008; // window text
+    const QColor shown = f.foreground().color();
+    const OleColor set = OleColor(f.intProperty(kOleColorProperty));
+    if (isSystemColor(set) && toQColor(set) == shown) return set;
+    return fromQColor(shown);
 }
 
 void RichTextBox::SetSelColor(OleColor color) {
     QTextCharFormat f;
     f.setForeground(toQColor(color));
+    f.setProperty(kOleColorProperty, int(color));
     ++d->formatOnly;
     mergeCurrentCharFormat(f);
     --d->formatOnly;
@@ -708,6 +715,17 @@ int RichTextBox::GetLineSelected() const {
 // ------------------------------------------------------------------------------ events
 
 void RichTextBox::keyPressEvent(QKeyEvent* e) {
+    // Shift+Enter would put a line separator inside a line; here every break is a line end.
+    auto toEditor = [this](QKeyEvent* ev) {
+        if (!ev->matches(QKeySequence::InsertLineSeparator)) {
+            QPlainTextEdit::keyPressEvent(ev);
+            return;
+        }
+        QKeyEvent plain(QEvent::KeyPress, Qt::Key_Return, ev->modifiers() & ~Qt::ShiftModifier,
+                        QStringLiteral("\r"), ev->isAutoRepeat(), ushort(ev->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        ev->setAccepted(plain.isAccepted());
+    };
     int vk = vkFromEvent(e);
     const int shift = shiftMask(e->modifiers());
     if (vk != 0) {
@@ -728,7 +746,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             else if (vk == 13)
                 text = QStringLiteral("\r");
             QKeyEvent replaced(QEvent::KeyPress, key, e->modifiers(), text);
-            QPlainTextEdit::keyPressEvent(&replaced);
+            toEditor(&replaced);
             e->setAccepted(replaced.isAccepted());
             return;
         }
@@ -738,7 +756,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
     const bool alt = e->modifiers() & Qt::AltModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (text.isEmpty() || alt || text[0].unicode() == 0x7F) {
-        QPlainTextEdit::keyPressEvent(e);
+        toEditor(e);
         return;
     }
     int code = text[0].unicode();
@@ -751,13 +769,17 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // A line break takes two characters of the limit, as it does in Text().
+    auto fits = [&](int added) {
+        return d->maxLength == 0 || textLength() - SelLength() + added <= d->maxLength;
+    };
     if (code == original) {
-        if (!ctrl && !d->locked && code >= 0x20 && d->maxLength > 0 &&
-            textLength() - SelLength() + text.size() > d->maxLength) {
+        if (!ctrl && !d->locked && (code >= 0x20 || code == 9 || code == 13) &&
+            !fits(code == 13 ? 2 : int(text.size()))) {
             e->accept();
             return;
         }
-        QPlainTextEdit::keyPressEvent(e);
+        toEditor(e);
         return;
     }
     e->accept();
@@ -772,13 +794,10 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             c.deletePreviousChar();
         break;
     case 13:
-        c.insertText(QStringLiteral("\n"));
+        if (fits(2)) c.insertText(QStringLiteral("\n"));
         break;
     default:
-        if (code >= 0x20 || code == 9) {
-            if (d->maxLength == 0 || textLength() - SelLength() + 1 <= d->maxLength)
-                c.insertText(QString(QChar(char16_t(code))));
-        }
+        if ((code >= 0x20 || code == 9) && fits(1)) c.insertText(QString(QChar(char16_t(code))));
         break;
     }
     setTextCursor(c);

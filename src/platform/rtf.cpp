@@ -33,11 +33,6 @@ void appendEscaped(QString& out, QStringView text, bool& needSpace) {
             needSpace = true;
             continue;
         }
-        if (c == 0x2028) {
-            out.append(QLatin1StringView("\\line"));
-            needSpace = true;
-            continue;
-        }
         out.append(QLatin1StringView("\\u"));
         out.append(QString::number(int(static_cast<int16_t>(c))));
         const QByteArray bytes = CodePage::encode949(QStringView(&ch, 1));
@@ -285,7 +280,7 @@ public:
             }
             const char16_t c = ch.unicode();
             if (c >= 0x80 && c < 0x100) {
-                pending_.append(char(c)); // a byte of a file read as Latin-1
+                addByte(char(c)); // a byte of a file read as Latin-1
                 continue;
             }
             flushBytes();

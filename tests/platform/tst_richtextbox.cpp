@@ -65,6 +65,12 @@ private slots:
         box.SetSelStart(1);
         box.SetSelText(u"\n-\r"_qs);
         QCOMPARE(box.Text(), u"a\r\n-\r\n\r\nb\r\nc\r\nd"_qs);
+        // Shift+Enter breaks the line like Enter, not with a separator inside the line.
+        box.show();
+        box.setFocus();
+        box.SetSelStart(0);
+        QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(box.Text().startsWith(u"\r\na\r\n"_qs));
     }
 
     void selStartClampsAndRefuses() {
@@ -156,6 +162,7 @@ private slots:
         QTest::newRow("only a break") << u"\r\nrest"_qs << 2;
         QTest::newRow("two breaks") << u"a\r\n\r\nb"_qs << 5;
         QTest::newRow("whole text ending in break") << u"x\r\n"_qs << 3;
+        QTest::newRow("line separator stays a character") << u"a\u2028b\r\nc"_qs << 3;
     }
     void selRtfKeepsLineBreakAtSelectionEnd() {
         QFETCH(QString, text);
@@ -216,6 +223,8 @@ private slots:
         QTest::newRow("huge numbers")
             << u"{\\rtf1\\fs99999999999\\cf-5\\uc99 \\u99999999999 z}"_qs << QString();
         QTest::newRow("lone lead byte") << u"{\\rtf1 \\'b0}"_qs << QString(QChar(0xDCB0));
+        QTest::newRow("raw byte in a western document")
+            << u"{\\rtf1\\ansi\\ansicpg1252 caf\u00e9}"_qs << u"caf\u00e9"_qs;
         QTest::newRow("deep nesting")
             << (u"{\\rtf1 "_qs + QString(100000, u'{') + u"q"_qs) << u"q"_qs;
     }
@@ -416,7 +425,9 @@ private slots:
         box.show();
         box.setFocus();
         box.SetMaxLength(3);
-        QTest::keyClicks(&box, u"abcdef"_qs);
+        QTest::keyClicks(&box, u"ab"_qs);
+        QTest::keyClick(&box, Qt::Key_Return); // a line break would make four
+        QTest::keyClicks(&box, u"cdef"_qs);
         QCOMPARE(box.Text(), u"abc"_qs);
         box.SetText(u"abc"_qs);
         box.SetMaxLength(0);
@@ -453,6 +464,13 @@ private slots:
         RichTextBox box;
         box.SetBackColor(0x80000005);
         QCOMPARE(box.BackColor(), 0x80000005u);
+        box.SetText(u"ab"_qs);
+        box.SetSelLength(1);
+        QCOMPARE(box.SelColor(), 0x80000008u); // no colour of its own: window text
+        box.SetSelColor(0x8000000F);
+        QCOMPARE(box.SelColor(), 0x8000000Fu);
+        box.SetSelColor(rgbColor(1, 2, 3));
+        QCOMPARE(box.SelColor(), rgbColor(1, 2, 3));
         box.SetBackColor(rgbColor(10, 20, 30));
         QCOMPARE(box.palette().color(QPalette::Base), QColor(10, 20, 30));
         box.SetRightMargin(99999);
