@@ -444,8 +444,21 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
 
 void ColorTag::applyRuns(int baseFrom, int baseTo, const std::vector<ColorRun>& runs) {
     if (baseTo <= baseFrom && runs.empty()) return;
-    QTextCursor cursor(rtf_->document());
-    cursor.beginEditBlock();
+    QTextDocument* doc = rtf_->document();
+    QTextCursor cursor(doc);
+    // Colours should not be an edit of their own for Ctrl+Z to take off: with nothing to undo yet,
+    // as after loading a text, they leave no undo step at all; otherwise they join the edit block
+    // they follow (a paste), and only follow single typed edits as a step of their own.
+    const bool keepOutOfUndo = doc->isUndoRedoEnabled() && doc->availableUndoSteps() == 0 &&
+                               doc->availableRedoSteps() == 0;
+    if (keepOutOfUndo) doc->setUndoRedoEnabled(false);
+    const auto undoBack = qScopeGuard([&] {
+        if (keepOutOfUndo) doc->setUndoRedoEnabled(true);
+    });
+    if (keepOutOfUndo)
+        cursor.beginEditBlock();
+    else
+        cursor.joinPreviousEditBlock();
     if (baseTo > baseFrom) {
         // The base format, as the box's own selection setters would give it.
         const QFont font = rtf_->Font();
@@ -527,7 +540,7 @@ void ColorTag::WriteProperties(PropertyBag& bag) const {
     put("CommentBold", scheme_.comment.bold, d.comment.bold);
     put("CommentColor", uint(scheme_.comment.color), uint(d.comment.color));
     put("CommentItalic", scheme_.comment.italic, d.comment.italic);
-    put("Enabled", isEnabled(), true);
+    put("Enabled", Enabled(), true);
     put("Entities", entities_, kDefaultEntities);
     put("EntityBold", scheme_.entity.bold, d.entity.bold);
     put("EntityColor", uint(scheme_.entity.color), uint(d.entity.color));

@@ -75,7 +75,8 @@ public:
     bool CommentItalic() const { return scheme_.comment.italic; }
     void SetCommentItalic(bool on) { setStyleField(scheme_.comment.italic, on, "CommentItalic"); }
 
-    bool Enabled() const { return isEnabled(); }
+    // The control's own state, whatever the form around it does.
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void SetEnabled(bool on);
     int Entities() const { return entities_; }
     void SetEntities(int mask); // 0 to 63, else error 5 and the old value stays

@@ -74,6 +74,7 @@ private slots:
     void colorizeEqualsRunsOneByOne_data();
     void colorizeEqualsRunsOneByOne();
     void schemeChangeWaitsForColorize();
+    void colouringIsNoUndoStep();
     void quietWhileColouringWithProgress_data();
     void quietWhileColouringWithProgress();
     void recolouringCheck_data();
@@ -107,8 +108,11 @@ void TestColorTag::persistence() {
     QWidget form;
     ColorTag tag(&form);
     MemoryPropertyBag bag;
+    // A disabled form does not make the control's own state differ from its default.
+    form.setEnabled(false);
     tag.WriteProperties(bag);
     QVERIFY2(bag.keys().isEmpty(), qPrintable(bag.keys().join(u',')));
+    form.setEnabled(true);
 
     QPixmap icon(8, 8);
     icon.fill(Qt::red);
@@ -249,6 +253,15 @@ void TestColorTag::schemeChangeWaitsForColorize() {
     QVERIFY(hasStyle(tag.box(), 1, 0x00FF00, false));
     QVERIFY(hasStyle(tag.box(), 3, 0x800000, false));
     QVERIFY(hasStyle(tag.box(), 8, 0x000080, false));
+}
+
+void TestColorTag::colouringIsNoUndoStep() {
+    // Colouring a text just put in leaves nothing for Ctrl+Z to take off.
+    ColorTag tag;
+    tag.SetText(QStringLiteral("<b>x</b>"));
+    tag.Colorize();
+    QVERIFY(hasStyle(tag.box(), 1, 0xFF0000, true));
+    QVERIFY(!tag.box()->document()->isUndoAvailable());
 }
 
 void TestColorTag::quietWhileColouringWithProgress_data() {
