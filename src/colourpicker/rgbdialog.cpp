@@ -308,10 +308,13 @@ bool frmRGBDialog::run(const QString& caption, int& red, int& green, int& blue, 
     frmRGBDialog dialog(parent);
     dialog.m_waitCursor = true;
     dialog.setWindowIcon(QIcon());
-    dialog.setFont(font);
+    // Every attribute set explicitly, so the controls inside the frame do not inherit its bold.
+    QFont own = font;
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    dialog.setFont(own);
     for (QWidget* w : dialog.findChildren<QWidget*>())
-        w->setFont(font);
-    QFont bold = font;
+        w->setFont(own);
+    QFont bold = own;
     bold.setBold(true);
     dialog.findChild<QGroupBox*>()->setFont(bold);
     if (!caption.isEmpty()) dialog.setWindowTitle(caption);

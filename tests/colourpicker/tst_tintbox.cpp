@@ -967,17 +967,22 @@ void TintBoxTest::rgbDialogPickerStyle() {
     h.picker->setColor(rgb(1, 2, 3));
     QString title;
     QString box;
+    bool frameBold = false, boxBold = true;
     whenReady([] { return QApplication::activeModalWidget(); },
               [&](QWidget* w) {
                   auto* dialog = qobject_cast<frmRGBDialog*>(w);
                   title = dialog->windowTitle();
                   box = dialog->valueBox(2)->text();
+                  frameBold = dialog->findChild<QWidget*>("fraColour")->font().bold();
+                  boxBold = dialog->valueBox(0)->font().bold();
                   dialog->valueBox(0)->setText("200");
                   dialog->findChild<QPushButton*>("cmdOK")->click();
               });
     h.picker->ForceClick();
     QCOMPARE(title, QStringLiteral("색"));
     QCOMPARE(box, QStringLiteral("3"));
+    QVERIFY(frameBold); // only the frame's caption is bold
+    QVERIFY(!boxBold);
     QCOMPARE(h.picker->Color(), rgb(200, 2, 3));
 
     // ShowRGBDialog: 0 for Cancel, Color unchanged.
