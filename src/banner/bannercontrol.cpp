@@ -158,10 +158,13 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     c->defaultLink = "http://" + c->server + "/";
     c->language = languageId();
 
-    auto* window = new BannerWindow(c, parent);
-    window->setGeometry(c->left, c->top, c->right - c->left, c->bottom - c->top);
-    window->show();
-    c->window = window;
+    // A child window cannot exist without its parent; a stray top-level window would.
+    if (parent) {
+        auto* window = new BannerWindow(c, parent);
+        window->setGeometry(c->left, c->top, c->right - c->left, c->bottom - c->top);
+        window->show();
+        c->window = window;
+    }
 
     {
         std::lock_guard g(registryMutex);

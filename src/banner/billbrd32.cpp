@@ -32,7 +32,8 @@ BILLBRD32_API int32_t AdShowWindow(BannerControl* handle, int32_t showCommand) {
     // Widgets are only touched here on the GUI thread; the lock is held for the record's
     // fields alone, so a synchronous paint can never block on it.
     const bool wasVisible = c->window->isVisible();
-    const bool hide = showCommand == 0 || showCommand == 6 || showCommand == 7 || showCommand == 11;
+    const bool hide = showCommand == 0 || showCommand == 2 || showCommand == 6 ||
+                      showCommand == 7 || showCommand == 11;
     c->window->setVisible(!hide);
     return wasVisible ? 1 : 0;
 }

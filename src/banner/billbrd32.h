@@ -41,12 +41,13 @@ enum { AdStateMessage = 1124 }; /* message number of state notifications */
 BILLBRD32_API int32_t AdGetVersion(void);
 
 /* Creates a banner window at x, y (parent client coordinates), at least 1 x 1 pixels, and
-   starts its worker. clientId: at most 255 bytes are kept. parent: QWidget*. Returns null
-   when called without a QApplication or off its GUI thread. */
+   starts its worker. clientId: at most 255 bytes are kept. parent: QWidget*; a child window
+   needs one, so with a null parent the control runs without a window. Returns null when
+   called without a QApplication or off its GUI thread. */
 BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent, int32_t x,
                                              int32_t y, int32_t width, int32_t height);
 
-/* Show commands follow the usual window show codes: 0 hides, 6, 7 and 11 (minimise
+/* Show commands follow the usual window show codes: 0 hides, 2, 6, 7 and 11 (minimise
    variants) hide as well, every other code shows. Returns 1 when the window was visible
    before, otherwise 0. */
 BILLBRD32_API int32_t AdShowWindow(BannerControl* control, int32_t showCommand);

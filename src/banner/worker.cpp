@@ -203,19 +203,19 @@ uint32_t listRequest(const Control& c) {
 }
 
 // Returns the display time in seconds, 0 when there is nothing to show.
-uint32_t descriptionRequest(const Control& c, int index) {
+uint32_t descriptionRequest(const Control& c, uint32_t index) {
     if (!computerLooksOnline()) return 0;
     std::vector<uint8_t> page;
-    httpFetch(requestAddress(c->server,
-                             descriptionRequestPath(c->clientId, c->language, index, tickCount())),
+    httpFetch(requestAddress(c->server, descriptionRequestPath(c->clientId, c->language, int(index),
+                                                               tickCount())),
               FetchKind::ReplyPage, c->running, page);
     ParsedReply r = parseReply(page.data(), page.size());
-    if (r.number == 0) return 0;
     {
         std::lock_guard g(c->lock);
         copyField(c->reply.image, kAddressCapacity, r.image.data(), r.image.size());
         copyField(c->reply.link, kAddressCapacity, r.link.data(), r.link.size());
     }
+    if (r.number == 0) return 0;
     // An update offer is never fetched, saved or started.
     if (isUpdateOffer(r.image)) return 1;
     std::vector<uint8_t> bytes;
@@ -231,8 +231,13 @@ uint32_t descriptionRequest(const Control& c, int index) {
     return r.number;
 }
 
-int randomIndex(uint32_t count) {
-    return count ? int(tickCount() % count) + 1 : 0;
+// Banner numbers stay unsigned: a server may announce any 32-bit count.
+uint32_t randomIndex(uint32_t count) {
+    return count ? tickCount() % count + 1 : 0;
+}
+
+uint32_t nextBanner(uint32_t index, uint32_t count) {
+    return index >= count ? 1 : index + 1;
 }
 
 void showBanner(const Control& c, int64_t displayMs) {
@@ -290,23 +295,23 @@ bool computerLooksOnline() {
 void workerMain(Control c) {
     lowerPriority();
     uint32_t count = listRequest(c);
-    int index = randomIndex(count);
+    uint32_t index = randomIndex(count);
     int64_t lastList = processClock();
 
     while (c->running) {
         if (c->state == 2) {
             uint32_t seconds = descriptionRequest(c, index);
-            const uint32_t bannerCount = std::max<uint32_t>(c->count, 1);
+            const uint32_t bannerCount = c->count;
             if (seconds == 0) {
                 setState(c, 3);
                 sleepFor(*c, scaled(500));
             } else if (!c->current) {
-                index = index % int(bannerCount) + 1;
+                index = nextBanner(index, bannerCount);
                 sleepFor(*c, scaled(100)); // keeps a misbehaving server from a request storm
                 continue;
             } else {
                 showBanner(c, scaled(int64_t(seconds) * 1000));
-                index = index % int(bannerCount) + 1;
+                index = nextBanner(index, bannerCount);
             }
         }
         if (!c->running) break;
@@ -315,7 +320,7 @@ void workerMain(Control c) {
             {
                 std::lock_guard g(c->lock);
                 if (!c->inserted.empty()) {
-                    if (index < 0 || size_t(index) >= c->inserted.size()) index = 0;
+                    if (index >= c->inserted.size()) index = 0;
                     insertedImage = c->inserted[size_t(index)].get();
                     const char* link = insertedImage->link;
                     copyField(c->reply.link, kAddressCapacity, link, strnlen(link, 255));
@@ -324,7 +329,7 @@ void workerMain(Control c) {
             if (insertedImage) {
                 showFallback(c, *insertedImage);
                 std::lock_guard g(c->lock);
-                index = c->inserted.empty() ? 0 : int((size_t(index) + 1) % c->inserted.size());
+                index = c->inserted.empty() ? 0 : uint32_t((index + 1) % c->inserted.size());
             } else if (c->current) {
                 showFallback(c, *c->current);
             } else {
