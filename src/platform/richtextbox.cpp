@@ -185,6 +185,9 @@ struct RichTextBox::Impl {
 RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(false);
+    // The space right of a narrow wrap width belongs to the box: it shows the box's colour.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int pos, int removed, int added) {
                 QTextDocument* doc = document();
