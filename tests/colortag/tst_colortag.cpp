@@ -334,29 +334,31 @@ void TestColorTag::recolouringCheck_data() {
     QTest::addColumn<int>("line");     // 0-based line the tag is typed at the end of
     QTest::addColumn<QString>("move"); // "down", "up" or "click" (onto the next line)
     QTest::addColumn<bool>("autoColorize");
-    QTest::addColumn<bool>("coloured");
-    QTest::newRow("down") << 2 << "down" << true << true;
-    QTest::newRow("up") << 2 << "up" << true << true;
-    QTest::newRow("up from the last line") << 3 << "up" << true << false;
-    QTest::newRow("mouse click") << 2 << "click" << true << false;
-    QTest::newRow("AutoColorize off") << 2 << "down" << false << false;
+    QTest::addColumn<QString>("coloured"); // the lines whose leading tag gets coloured
+    // Down colours the lines left behind; up colours from the caret's new line through the
+    // edited one.
+    QTest::newRow("down") << 2 << "down" << true << "2";
+    QTest::newRow("up") << 2 << "up" << true << "12";
+    QTest::newRow("up from the last line") << 3 << "up" << true << "";
+    QTest::newRow("mouse click") << 2 << "click" << true << "";
+    QTest::newRow("AutoColorize off") << 2 << "down" << false << "";
 }
 
 void TestColorTag::recolouringCheck() {
     QFETCH(int, line);
     QFETCH(QString, move);
     QFETCH(bool, autoColorize);
-    QFETCH(bool, coloured);
+    QFETCH(QString, coloured);
     ColorTag tag;
     tag.resize(400, 300);
     tag.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tag));
     tag.SetAutoColorize(autoColorize);
-    tag.SetText(QStringLiteral("line one\r\nline two\r\nline three\r\nline four"));
+    tag.SetText(QStringLiteral("<i>one\r\n<i>two\r\n<i>three\r\n<i>four"));
     RichTextBox* box = tag.box();
 
-    // Caret to the end of the line, then type there.
-    tag.SetSelStart(tag.GetLineFirstCharIndex(line) + (line == 3 ? 9 : line == 2 ? 10 : 8));
+    // Caret onto the line, then type at its end.
+    tag.SetSelStart(tag.GetLineFirstCharIndex(line));
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral("<b>"));
     const int bOffset = tag.SelStart() - 2;
@@ -371,7 +373,12 @@ void TestColorTag::recolouringCheck() {
         QTest::keyClick(box, move == "down" ? Qt::Key_Down : Qt::Key_Up);
     }
     QCOMPARE(tag.GetLineSelected(), move == "up" ? line - 1 : line + 1);
-    QCOMPARE(hasStyle(box, bOffset, 0xFF0000, true), coloured);
+    QString tagged;
+    for (int l = 0; l < tag.GetLineCount(); ++l)
+        if (hasStyle(box, tag.GetLineFirstCharIndex(l) + 1, 0xFF0000, true))
+            tagged += QString::number(l);
+    QCOMPARE(tagged, coloured);
+    QCOMPARE(hasStyle(box, bOffset, 0xFF0000, true), coloured.contains(QString::number(line)));
     QCOMPARE(selChanges.count(), 1);
     QVERIFY(!tag.isBusy());
 }
