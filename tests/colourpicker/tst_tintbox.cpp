@@ -667,25 +667,40 @@ void TintBoxTest::paletteCurrentMarkAndCustomColour() {
 }
 
 void TintBoxTest::paletteClosesWithoutPick_data() {
-    QTest::addColumn<bool>("useEsc");
-    QTest::newRow("click outside") << false;
-    QTest::newRow("Esc") << true;
+    QTest::addColumn<int>("how");
+    QTest::newRow("click outside") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("another window activated") << 2;
 }
 
 void TintBoxTest::paletteClosesWithoutPick() {
-    QFETCH(bool, useEsc);
+    QFETCH(int, how);
     Host h;
+    QWidget other;
+    other.resize(100, 60);
     h.picker->setColor(0x00FF00);
     int before = 0;
+    bool stuck = false;
     connect(h.picker, &otxColourPicker::BeforeChange, [&](int, bool&) { ++before; });
     whenReady([&] { return visiblePalette(h.picker); },
               [&](QWidget* w) {
-                  if (useEsc)
+                  if (how == 1) {
                       QTest::keyClick(h.picker, Qt::Key_Escape);
-                  else
+                  } else if (how == 0) {
                       QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(-40, -40));
+                  } else {
+                      // The palette's watch closes it; the time-out only keeps a failure from
+                      // hanging the run.
+                      other.show();
+                      QApplication::setActiveWindow(&other);
+                      QTimer::singleShot(5000, w, [&stuck, w] {
+                          stuck = w->isVisible();
+                          static_cast<frmPalette*>(w)->closePalette();
+                      });
+                  }
               });
     h.picker->ForceClick();
+    QVERIFY(!stuck);
     QVERIFY(!h.picker->paletteWindow()->isVisible());
     QCOMPARE(before, 0);
     QCOMPARE(h.picker->Color(), 0x00FF00);
