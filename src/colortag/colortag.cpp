@@ -50,10 +50,14 @@ QString typeName(const QObject* object) {
     return colons < 0 ? name : name.mid(colons + 2);
 }
 
-// A write the object cannot take (no such property, refused value) is skipped.
+// A write the object cannot take (no such property, refused value, an error raised by its
+// setter) is skipped: progress display never stops the colouring.
 void writeProgress(QObject* object, const char* property, int value) {
-    if (object && object->metaObject()->indexOfProperty(property) >= 0)
+    if (!object || object->metaObject()->indexOfProperty(property) < 0) return;
+    try {
         object->setProperty(property, value);
+    } catch (const std::exception&) {
+    }
 }
 
 // Smallest position in [from, endPos] whose percentage exceeds shown, or -1.

@@ -32,8 +32,12 @@ class htPrgBar : public QObject {
     Q_PROPERTY(int Percent READ percent WRITE setPercent)
 public:
     QList<int> values;
+    int refuseAbove = 100;
     int percent() const { return values.isEmpty() ? -1 : values.last(); }
-    void setPercent(int v) { values << v; }
+    void setPercent(int v) {
+        if (v > refuseAbove) throw ComponentError(380, QStringLiteral("refused"), {});
+        values << v;
+    }
 };
 
 namespace {
@@ -316,6 +320,18 @@ void TestColorTag::quietWhileColouringWithProgress() {
     ht.values.clear();
     tag.Colorize(1, std::numeric_limits<int>::max());
     QCOMPARE((htKind ? ht.values : bar.values).last(), 100);
+
+    // A progress object that fails only loses its updates; the colouring goes on to the end.
+    if (htKind) {
+        ht.values.clear();
+        ht.refuseAbove = 50;
+        tag.SetText(text);
+        tag.Colorize();
+        QCOMPARE(ht.values.last(), 50);
+        QVERIFY(
+            hasStyle(tag.box(), int(text.lastIndexOf(QLatin1String("</p>"))) + 1, 0xFF0000, true));
+        QVERIFY(!tag.isBusy());
+    }
 
     // Any other object means no progress, and a deleted one is forgotten.
     QObject other;
