@@ -265,6 +265,15 @@ void ControlTest::offlineShowsInsertedImagesInOrder() {
     QCOMPARE(AdGetState(c), 3);
     QVERIFY(host_->states.contains(3));
     QCOMPARE(server.connections(), 0); // offline: the server is never contacted
+
+    // Back online: the periodic list request reaches the server and announces its banner.
+    const int before = host_->states.size();
+    billbrd32_test_set_host_address("10.1.2.3");
+    QTRY_VERIFY_WITH_TIMEOUT(server.connections() > 0, 20000);
+    QTRY_COMPARE(AdGetCount(c), 1u);
+    QTRY_VERIFY(host_->states.mid(before).indexOf(2) > 0);
+    const QList<int> later = host_->states.mid(before);
+    QCOMPARE(later.at(later.indexOf(2) - 1), 1); // requesting, then online
     AdReleaseControl(c);
 }
 
