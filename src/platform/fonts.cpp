@@ -2,30 +2,30 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QListWidget>
 
 namespace korvel {
 
 QStringList fontFamilies() {
-    QStringList families;
-    for (const QString& f : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(f)) families.append(f);
-    families.sort(Qt::CaseInsensitive);
-    families.removeDuplicates();
+    QStringList families = QFontDatabase::families();
+    // A face name ends at its first NUL, as the names of the system's font records do.
+    for (QString& f : families) {
+        const qsizetype nul = f.indexOf(QChar(0));
+        if (nul >= 0) f.truncate(nul);
+    }
     return families;
 }
 
 void FillFontList(QComboBox* list) {
     if (!list) return;
-    const QString current = list->currentText();
     list->clear();
     list->addItems(fontFamilies());
-    if (!current.isEmpty()) {
-        const int i = list->findText(current);
-        if (i >= 0)
-            list->setCurrentIndex(i);
-        else if (list->isEditable())
-            list->setEditText(current);
-    }
+}
+
+void FillFontList(QListWidget* list) {
+    if (!list) return;
+    list->clear();
+    list->addItems(fontFamilies());
 }
 
 } // namespace korvel

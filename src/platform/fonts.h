@@ -3,8 +3,12 @@
 #include <QStringList>
 
 class QComboBox;
+class QListWidget;
 
 namespace korvel {
-QStringList fontFamilies(); // sorted, without duplicates
+// The installed families in the order the font database reports them, nothing filtered.
+QStringList fontFamilies();
+// Empties the list and adds one entry per family; a list that sorts shows them sorted.
 void FillFontList(QComboBox* list);
+void FillFontList(QListWidget* list);
 } // namespace korvel

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,8 +185,17 @@ private slots:
         const QStringList families = fontFamilies();
         QVERIFY(!families.isEmpty());
         QComboBox list;
+        list.setEditable(true);
+        list.addItem(u"stale"_qs);
         FillFontList(&list);
         QCOMPARE(list.count(), families.size());
+        QCOMPARE(list.findText(u"stale"_qs), -1);
+        QListWidget sorted;
+        sorted.setSortingEnabled(true);
+        FillFontList(&sorted);
+        QCOMPARE(sorted.count(), families.size());
+        for (int i = 1; i < sorted.count(); ++i)
+            QVERIFY(sorted.item(i - 1)->text() <= sorted.item(i)->text());
         QLineEdit edit;
         QVERIFY(!InputMethod::isLatin(&edit));
         InputMethod::setLatin(&edit);
