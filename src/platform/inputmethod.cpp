@@ -10,13 +10,14 @@ void setLatin(QWidget* box) {
     if (!box) return;
     // Whatever is half composed is committed before the mode changes.
     if (box->hasFocus()) QGuiApplication::inputMethod()->commit();
+    // A preference, not a lock: as with a mode switch, the user may still change back to Hangul.
     box->setInputMethodHints((box->inputMethodHints() & ~Qt::ImhPreferNumbers) |
-                             Qt::ImhPreferLatin | Qt::ImhLatinOnly);
+                             Qt::ImhPreferLatin);
     if (box->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImHints);
 }
 
 bool isLatin(const QWidget* box) {
-    return box && (box->inputMethodHints() & Qt::ImhLatinOnly);
+    return box && (box->inputMethodHints() & Qt::ImhPreferLatin);
 }
 
 } // namespace korvel::InputMethod
