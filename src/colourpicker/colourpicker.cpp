@@ -842,7 +842,11 @@ void otxColourPicker::mousePressEvent(QMouseEvent* e) {
     int x = e->position().toPoint().x(), y = e->position().toPoint().y();
     m_lastMouse = e->position().toPoint();
     emit MouseDown(button, shift, x, y);
-    if (e->button() != Qt::LeftButton) return;
+    pressed(e->button(), x);
+}
+
+void otxColourPicker::pressed(Qt::MouseButton button, int x) {
+    if (button != Qt::LeftButton) return;
     m_hasFocus = true;
     setFocus(Qt::MouseFocusReason);
     m_trackingTimer->start();
@@ -889,9 +893,10 @@ void otxColourPicker::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void otxColourPicker::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double click raises DblClick in place of MouseDown.
     QPointer<otxColourPicker> self(this);
     emit DblClick();
-    if (self) mousePressEvent(e);
+    if (self) pressed(e->button(), e->position().toPoint().x());
 }
 
 void otxColourPicker::keyPressEvent(QKeyEvent* e) {

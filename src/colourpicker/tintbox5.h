@@ -419,6 +419,7 @@ private:
     void runMenu();
     bool isComboStyle() const { return m_style == cpsyComboBox || m_style == cpsyComboBoxExtended; }
     bool overEllipsis(int x) const;
+    void pressed(Qt::MouseButton button, int x);
     void trackingTick();
     void watchTick();
     void applyPicked(int colour, bool clearEnhanced = true);

@@ -445,6 +445,19 @@ void TintBoxTest::mouseActivation() {
     QCOMPARE(dialogs, 1);
     QCOMPARE(requests, 1);
     QCOMPARE(p->PickerStyle(), 0); // restored
+
+    // A double click: one MouseDown, then DblClick in place of the second.
+    int downs = 0;
+    QSignalSpy doubles(p, &otxColourPicker::DblClick);
+    auto countDowns =
+        connect(p, &otxColourPicker::MouseDown, [&](int&, int&, int&, int&) { ++downs; });
+    QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(p, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(p->isPushed()); // the second press still presses the face
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(10, 10));
+    disconnect(countDowns);
+    QCOMPARE(doubles.count(), 1);
+    QCOMPARE(downs, 1);
 }
 
 void TintBoxTest::keyboardActivation_data() {
