@@ -423,7 +423,9 @@ private:
                 --skipChars_;
                 return;
             }
-            text(QString(QChar(char16_t(p < 0 ? p + 65536 : p))));
+            // Signed 16-bit by the format; anything outside that is not a character.
+            const bool valid = p >= -32768 && p <= 65535;
+            text(QString(QChar(valid ? char16_t(p < 0 ? p + 65536 : p) : char16_t(0xFFFD))));
             skipChars_ = st().uc;
             return;
         }

@@ -225,6 +225,11 @@ private slots:
         QTest::newRow("lone lead byte") << u"{\\rtf1 \\'b0}"_qs << QString(QChar(0xDCB0));
         QTest::newRow("raw byte in a western document")
             << u"{\\rtf1\\ansi\\ansicpg1252 caf\u00e9}"_qs << u"caf\u00e9"_qs;
+        QTest::newRow("unicode out of range")
+            << u"{\\rtf1 \\u-99999?b\\u70000?}"_qs << u"\ufffdb\ufffd"_qs;
+        QTest::newRow("cut inside the font table")
+            << u"{\\rtf1{\\fonttbl{\\f0\\fnil 굴"_qs << QString();
+        QTest::newRow("cut inside a fallback") << u"{\\rtf1 a\\uc2\\u54620\\'c7"_qs << u"a한"_qs;
         QTest::newRow("deep nesting")
             << (u"{\\rtf1 "_qs + QString(100000, u'{') + u"q"_qs) << u"q"_qs;
     }
