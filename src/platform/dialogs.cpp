@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <utility>
 
 namespace korvel::Dialogs {
 namespace {
@@ -80,6 +81,14 @@ public:
             box.setEscapeButton(QMessageBox::Cancel);
             break;
         }
+        // The captions of the Korean system's message boxes, whatever Qt's own language.
+        const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
+            {QMessageBox::Ok, u"확인"},
+            {QMessageBox::Cancel, u"취소"},
+            {QMessageBox::Yes, u"예(&Y)"},
+            {QMessageBox::No, u"아니요(&N)"}};
+        for (const auto& [which, caption] : captions)
+            if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf16(caption));
         box.setDefaultButton(buttons == Buttons::Ok || buttons == Buttons::OkCancel
                                  ? QMessageBox::Ok
                                  : QMessageBox::Yes);
