@@ -43,6 +43,16 @@ std::string gifString(const testgif::Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
+// Counts the paint events a widget gets.
+class PaintLog : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
 // Records the sizes a widget takes, without repeats.
 class SizeLog : public QObject {
 public:
@@ -206,14 +216,14 @@ void ControlTest::animatedBannersRotateWhileVisible() {
     // still use up its display time and make way for the next one.
     testgif::Writer g(30, 20, {0xFF0000, 0x00FF00, 0x0000FF});
     for (int f = 0; f < 2; ++f) {
-        g.control(3, -1);
+        g.control(10, -1);
         g.image(0, 0, 30, 20, testgif::solid(30, 20, uint8_t(f + 1)));
     }
     const std::string image = gifString(g.finish());
     LoopServer server([&](const std::string& path) -> std::optional<std::string> {
         if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>3PLEXO</TITLE>");
         if (path.rfind("/cgi-bin/adreq?", 0) == 0)
-            return page("<TITLE>2PLEXO</TITLE><IMG SRC=\"/anim.gif\">");
+            return page("<TITLE>20PLEXO</TITLE><IMG SRC=\"/anim.gif\">");
         return image;
     });
     qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
@@ -226,6 +236,24 @@ void ControlTest::animatedBannersRotateWhileVisible() {
     };
     QTRY_VERIFY_WITH_TIMEOUT(descriptions() >= 4, 20000);
     QCOMPARE(AdGetState(c), 2);
+
+    // A window over one corner: the banner keeps animating but its display time stands still.
+    QWidget* banner = bannerOf(host_.get());
+    PaintLog paints;
+    banner->installEventFilter(&paints);
+    QWidget cover(host_.get());
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(15, 15, 12, 12);
+    cover.show();
+    cover.raise();
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 3, 20000);
+    const int held = descriptions(); // one may have been under way when the cover came
+    const int painted = paints.count;
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count >= painted + 20, 20000); // several display times
+    QCOMPARE(descriptions(), held);
+
+    cover.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(descriptions() > held, 20000);
     AdReleaseControl(c);
 }
 
