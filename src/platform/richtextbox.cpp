@@ -489,6 +489,7 @@ bool RichTextBox::LoadFile(const QString& path, int fileType, QString* reason) {
     if (!bytes) return false;
     if (fileType == FileRtf && TextFile::looksLikeRtf(*bytes)) {
         SetTextRTF(QString::fromLatin1(*bytes));
+        d->loadedFormat = TextFormat{}; // a plain save of it is a system code page file
     } else {
         const DecodedText decoded = TextFile::decode(*bytes);
         d->loadedFormat = decoded.format;

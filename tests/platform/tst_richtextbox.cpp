@@ -325,8 +325,10 @@ private slots:
         box.SetText(u"서식 있는\r\ntext"_qs);
         QVERIFY(box.SaveFile(dir.filePath(u"x.rtf"_qs), RichTextBox::FileRtf));
         RichTextBox back;
+        QVERIFY(back.LoadFile(fixture("utf8_lf.txt"), RichTextBox::FileText));
         QVERIFY(back.SetFileName(dir.filePath(u"x.rtf"_qs)));
         QCOMPARE(back.Text(), box.Text());
+        QVERIFY(back.LoadedFormat() == TextFormat{}); // not the UTF-8 of the file before
     }
 
     void selChangeAndChangeEvents() {
