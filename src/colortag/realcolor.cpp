@@ -164,7 +164,10 @@ int RealColor::show(RichTextBox& source, const ColourConversionSettings& setting
 }
 
 void RealColor::load(const ColourConversionSettings& settings) {
+    // A hand-edited file may hold more than the dialog allows; the colouring blocks the editor,
+    // so its length stays bounded.
     limit_ = parseLimit(settings.limit);
+    if (limit_) limit_ = std::min(*limit_, maxLimit);
 
     step([&] { TTT->SetText(QString()); });
     step([&] {

@@ -42,6 +42,8 @@ public:
 
     // The limit as a character count; nullopt when the text is not a non-negative whole number.
     static std::optional<int> parseLimit(const QString& text);
+    // The most characters one conversion colours, whatever the settings file says.
+    static constexpr int maxLimit = 7000;
 
     ColorTag* TTT;
     RichTextBox* TA;

@@ -45,6 +45,8 @@ UserSeting::UserSeting(SettingsHost* host, QWidget* parent) : QDialog(parent), h
     Settings::reload();
     fillFromSettings();
     connectFields();
+    // A hand-edited file may hold more than the field accepts; it is refused like typing.
+    limitChanged(RColor->text());
 }
 
 UserSeting::~UserSeting() {

@@ -32,11 +32,8 @@ void loadFiles(SettingsData& d) {
         readInto(d.programName[n - 1], programNameFile(n));
         readInto(d.programPath[n - 1], programPathFile(n));
     }
+    // Kept as written: the conversion shows it as it stands and bounds the count itself.
     readInto(d.colourLimit, colourLimitFile);
-    // Only the dialog keeps the limit in range; a hand-edited file must not make every
-    // conversion slower than the dialog allows.
-    if (auto n = toNumber(d.colourLimit); n && *n > maxColourLimit)
-        d.colourLimit = QString::number(maxColourLimit);
     for (int k = 0; k < 6; ++k)
         readInto(d.boilerplate[k], boilerplateFile(k));
     readInto(d.fontName, fontNameFile);

@@ -60,13 +60,19 @@ QString page(int length) {
 class TestColourConversion : public QObject {
     Q_OBJECT
 private slots:
+    void beginningOfLongDocument_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("limit 7000") << "7000";
+        QTest::newRow("hand-edited limit above 7000") << "9000";
+    }
     void beginningOfLongDocument() {
+        QFETCH(QString, limit);
         RichTextBox box;
         const QString text = page(10000);
         box.SetText(text);
         paint(box, kBefore);
         box.SetSelStart(8123);
-        QCOMPARE(convert(box, QStringLiteral("7000")), int(QDialog::Accepted));
+        QCOMPARE(convert(box, limit), int(QDialog::Accepted));
 
         QCOMPARE(box.Text(), text);
         QCOMPARE(box.SelStart(), 8123);

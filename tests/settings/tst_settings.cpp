@@ -91,8 +91,7 @@ private slots:
         QCOMPARE(d.fontItalic, QString()); // missing file: empty
         QCOMPARE(d.programName[0], QStringLiteral("메모장"));
         QCOMPARE(d.boilerplate[2], QStringLiteral("<p>첫 줄</p>\r\n\r\n<p>셋째 줄 &nbsp;</p>"));
-        // A hand-edited limit above the maximum is held at the maximum.
-        QCOMPARE(d.colourLimit, QStringLiteral("7000"));
+        QCOMPARE(d.colourLimit, QStringLiteral("5000"));
 
         const QFont font = Settings::sourceFont(d);
         QCOMPARE(font.family(), QStringLiteral("NanumGothicCoding"));
@@ -180,6 +179,23 @@ private slots:
         QCOMPARE(fileBytes(dir_ + QStringLiteral("/RColor.aaa")), shown.toLatin1());
     }
 
+    void limitAboveMaximumInFile() {
+        writeBytes(dir_ + QStringLiteral("/RColor.aaa"), " 9000");
+        // Readers get the text as written; the conversion bounds the count itself.
+        QCOMPARE(Settings::data().colourLimit, QStringLiteral(" 9000"));
+        FakeHost host;
+        Dialogs::ScriptedBackend backend;
+        const int result = runDialog(host, backend, [](UserSeting& d) {
+            QCOMPARE(d.RColor->text(), QStringLiteral("7000"));
+            QCOMPARE(Settings::data().colourLimit, QStringLiteral("7000"));
+            d.Command6->click();
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(backend.messages.size(), 1);
+        QCOMPARE(backend.messages[0].text, QStringLiteral("7000 이 최고 입니다."));
+        QCOMPARE(fileBytes(dir_ + QStringLiteral("/RColor.aaa")), QByteArray(" 9000"));
+    }
+
     void boilerplateRoundTrips() {
         const QString text =
             QStringLiteral("<table>\r\n  <tr><td>한글 칸</td></tr>\r\n\r\n</table>  ");
@@ -212,9 +228,9 @@ private slots:
         QCOMPARE(result, int(QDialog::Rejected));
         QVERIFY(!Settings::isLoaded());
         QCOMPARE(Settings::data().programName[0], QStringLiteral("메모장"));
-        QCOMPARE(Settings::data().colourLimit, QStringLiteral("7000"));
+        QCOMPARE(Settings::data().colourLimit, QStringLiteral("5000"));
         QVERIFY(!QFile::exists(dir_ + QStringLiteral("/0s.san")));
-        QCOMPARE(fileBytes(dir_ + QStringLiteral("/RColor.aaa")), QByteArray("9000"));
+        QCOMPARE(fileBytes(dir_ + QStringLiteral("/RColor.aaa")), QByteArray("5000"));
         QVERIFY(host.captions.isEmpty());
     }
 
