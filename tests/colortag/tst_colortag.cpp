@@ -404,12 +404,17 @@ void TestColorTag::entitySubstitution_data() {
     QTest::addColumn<QChar>("typed");
     QTest::addColumn<QString>("inserted");
     QTest::newRow("a umlaut") << 62 << QChar(0xE4) << "&auml;";
+    QTest::newRow("capital A umlaut") << 62 << QChar(0xC4) << "&Auml;";
+    QTest::newRow("o umlaut") << 62 << QChar(0xF6) << "&ouml;";
     QTest::newRow("capital O umlaut") << 62 << QChar(0xD6) << "&Ouml;";
+    QTest::newRow("u umlaut") << 16 << QChar(0xFC) << "&uuml;";
+    QTest::newRow("capital U umlaut") << 16 << QChar(0xDC) << "&Uuml;";
     QTest::newRow("sharp s") << 62 << QChar(0xDF) << "&szlig;";
     QTest::newRow("section") << 62 << QChar(0xA7) << "&sect;";
     QTest::newRow("quote kept") << 62 << QChar(u'"') << "\"";
     QTest::newRow("quote with 63") << 63 << QChar(u'"') << "&quot;";
     QTest::newRow("bit not set") << 1 << QChar(0xE4) << QString(QChar(0xE4));
+    QTest::newRow("sharp s without bit 32") << 31 << QChar(0xDF) << QString(QChar(0xDF));
     QTest::newRow("none") << 0 << QChar(0xFC) << QString(QChar(0xFC));
 }
 
