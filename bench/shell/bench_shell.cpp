@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
                 form->document().isModified() ? "modified" : "clean");
 
     // While the document is clean, typing a character and deleting it brings the length back to
-    // the unchanged copy's, so every second keystroke compares the whole text.
+    // the unchanged copy's, so every second keystroke needs a comparison of the texts.
     const double typeAndUndo = median(typeInMiddle(text, 20, true)) / 2;
     typeInMiddle(text, 5); // warm-up
     const double withShell = median(typeInMiddle(text, 100));
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
     std::printf("median per keystroke, main window:   %.3f ms\n", withShell);
     std::printf("median per keystroke, bare box:      %.3f ms\n", bareBox);
     std::printf("selection-change handling per key:   %.3f ms (difference)\n", withShell - bareBox);
-    std::printf("median per key, type then delete back (whole-text compare each time): %.3f ms\n",
+    std::printf("median per key, type then delete back (texts compared each time): %.3f ms\n",
                 typeAndUndo);
     form->endProgram = [] {};
     return 0;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace korvel {
@@ -41,8 +42,26 @@ Document::Document(Form1& window) : QObject(&window), m_window(window) {
 }
 
 void Document::follow(QTextDocument* doc) {
+    if (QTextDocument* old = m_counter.document()) disconnect(old, nullptr, this, nullptr);
     m_counter.attach(doc);
+    if (doc) connect(doc, &QTextDocument::contentsChange, this, &Document::onContentsChange);
+    m_unchangedChars = -1;
     m_textChanged = true;
+}
+
+void Document::onContentsChange(int position, int removed, int added) {
+    Q_UNUSED(removed);
+    QTextDocument* doc = m_counter.document();
+    if (!doc) return;
+    const int length = doc->characterCount() - 1;
+    m_samePrefix = qBound(0, qMin(m_samePrefix, position), length);
+    m_sameSuffix = qBound(0, qMin(m_sameSuffix, length - position - added), length);
+    // The box may already have raised its selection change for this edit and judged it with the
+    // ranges from before; when only the comparison could tell, judge it again now.
+    if (!m_textChanged && m_window.Text1->textLength() == m_unchanged.size()) {
+        m_modified = isModified(true);
+        m_window.CH1->setPixmap(m_window.Chkk[m_modified ? 1 : 0]);
+    }
 }
 
 Document::~Document() = default;
@@ -78,7 +97,11 @@ bool Document::openAt(const QString& path) {
 }
 
 void Document::markSaved() {
+    QTextDocument* doc = m_window.Text1->document();
+    if (m_counter.document() != doc) follow(doc);
     m_unchanged = m_window.Text1->Text();
+    m_unchangedChars = doc->characterCount();
+    m_samePrefix = m_sameSuffix = m_unchangedChars - 1;
     m_window.NC->SetText(m_unchanged);
     m_modified = false;
     m_textChanged = false;
@@ -86,10 +109,40 @@ void Document::markSaved() {
 }
 
 bool Document::isModified() const {
+    return isModified(false);
+}
+
+bool Document::isModified(bool recheck) const {
     const RichTextBox& text = *m_window.Text1;
-    if (!m_textChanged && m_counter.document() == text.document()) return m_modified;
-    // Building the whole text is only worth it when the lengths leave the question open.
-    return text.textLength() != m_unchanged.size() || text.Text() != m_unchanged;
+    QTextDocument* doc = text.document();
+    if (!recheck && !m_textChanged && m_counter.document() == doc) return m_modified;
+    if (text.textLength() != m_unchanged.size()) return true;
+    if (m_counter.document() != doc || doc->characterCount() != m_unchangedChars)
+        return text.Text() != m_unchanged;
+    // Same length in both counts: only the stretch between the untouched ends can differ. Its
+    // offsets in the copy are its offsets in the text, since what lies before it is the same.
+    const int from = m_samePrefix;
+    const int to = m_unchangedChars - 1 - m_sameSuffix;
+    if (from >= to) return false;
+    QTextCursor range(doc);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString middle = range.selectedText();
+    const int begin = text.offsetFromPosition(from);
+    const QStringView copy =
+        QStringView(m_unchanged).sliced(begin, text.offsetFromPosition(to) - begin);
+    // The box writes each paragraph separator as CR LF and every other character as it is.
+    qsizetype at = 0;
+    for (const QChar c : middle) {
+        if (c == QChar::ParagraphSeparator) {
+            if (at + 2 > copy.size() || copy[at] != u'\r' || copy[at + 1] != u'\n') return true;
+            at += 2;
+        } else {
+            if (at >= copy.size() || copy[at] != c) return true;
+            ++at;
+        }
+    }
+    return at != copy.size();
 }
 
 void Document::refresh() {

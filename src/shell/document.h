@@ -55,6 +55,9 @@ public:
 
 private:
     void follow(QTextDocument* doc);
+    void onContentsChange(int position, int removed, int added);
+    // recheck: judge from the texts even when no change has been reported since the last time.
+    bool isModified(bool recheck) const;
     bool encodeForSave(const QString& plain, TextFormat& format, QByteArray& bytes);
     bool writeDocument(const QString& path);
     void reportWriteFailure(const QString& path, const QString& reason);
@@ -66,6 +69,12 @@ private:
     QString m_unchanged;
     bool m_textChanged = true; // the text changed since the last modified check
     bool m_modified = false;
+    // Since the unchanged copy was taken, the first m_samePrefix and the last m_sameSuffix
+    // characters of the document (its own positions) are known to be untouched, so two texts of
+    // equal length need comparing only between them. -1 characters: not known, compare all.
+    int m_unchangedChars = -1;
+    int m_samePrefix = 0;
+    int m_sameSuffix = 0;
     std::unique_ptr<QPrinter> m_printer;
 };
 

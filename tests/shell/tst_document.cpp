@@ -44,6 +44,7 @@ private slots:
     void byteCountFollowsTyping();
     void typingAndDeletingReturnsToClean();
     void formattingDoesNotModify();
+    void modifiedAgreesWithWholeTextCompare();
     void roundTripIsByteIdentical_data();
     void roundTripIsByteIdentical();
     void saveAs();
@@ -134,6 +135,7 @@ void TestDocument::fileMenu() {
     QCOMPARE(m_form->windowTitle().left(26), QStringLiteral("Korvel HTML Editor   -   h"));
     QCOMPARE(m_form->centralWidget()->size(), QSize(722, 500));
     QCOMPARE(m_form->Text1->geometry(), QRect(146, 73, 292, 175));
+    QCOMPARE(m_form->Text1->RightMargin(), 99999);
     for (int i = 1; i <= 5; ++i)
         QCOMPARE(m_form->panels[size_t(i - 1)]->toolTip().isEmpty(), false);
 }
@@ -175,6 +177,57 @@ void TestDocument::formattingDoesNotModify() {
     m_form->Text1->SetSelColor(rgbColor(255, 0, 0));
     m_form->Text1->SetSelBold(true);
     m_form->Text1->SetSelStart(4);
+    QVERIFY(!m_form->document().isModified());
+    QVERIFY(showsClean());
+}
+
+// Edits that put back what they took (typing then deleting, undo, a character replaced by
+// itself or by another and back) in every part of the text, with formatting in between: the
+// indicator must say exactly whether the text differs from the copy taken at the load.
+void TestDocument::modifiedAgreesWithWholeTextCompare() {
+    open("<html>\r\n<body>\r\n<p>\xc7\xd1\xb1\xdb</p>\r\n\r\n</body>\r\n</html>");
+    RichTextBox& box = *m_form->Text1;
+    const QString original = box.Text();
+    const QString pieces[] = {"a", "\r\n", "한", " ", "x\r\ny", ">"};
+    QRandomGenerator rng(77);
+    for (int step = 0; step < 400; ++step) {
+        const int length = box.textLength();
+        const int at = rng.bounded(length + 1);
+        box.SetSelStart(at);
+        switch (rng.bounded(6)) {
+        case 0: { // type a piece and delete it again
+            const QString piece = pieces[rng.bounded(6)];
+            box.SetSelText(piece);
+            box.SetSelStart(at);
+            box.SetSelLength(int(piece.size()));
+            box.SetSelText(QString());
+            break;
+        }
+        case 1: // replace a character by one of the same length
+            box.SetSelLength(1);
+            box.SetSelText(rng.bounded(2) ? box.SelText() : QStringLiteral("b"));
+            break;
+        case 2:
+            box.SetSelText(pieces[rng.bounded(6)]);
+            break;
+        case 3:
+            box.SetSelLength(rng.bounded(4));
+            box.SetSelText(QString());
+            break;
+        case 4:
+            box.document()->undo();
+            break;
+        default:
+            box.SetSelLength(rng.bounded(6));
+            box.SetSelColor(rgbColor(rng.bounded(256), 0, 0));
+            break;
+        }
+        const bool differs = box.Text() != original;
+        QVERIFY2(m_form->document().isModified() == differs, qPrintable(QString::number(step)));
+        QVERIFY2(showsClean() == !differs, qPrintable(QString::number(step)));
+    }
+    // Everything put back by hand counts as clean again.
+    box.SetText(original);
     QVERIFY(!m_form->document().isModified());
     QVERIFY(showsClean());
 }
