@@ -71,6 +71,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     Text1 = new RichTextBox(m_client);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(2190, 1095, 4380, 2625));
+    Text1->SetRightMargin(99999); // no wrapping until the word-wrap box is ticked
 
     NC = new RichTextBox(m_client);
     NC->setObjectName(QStringLiteral("NC"));
