@@ -704,6 +704,9 @@ void ColorTag::onBoxKeyDown(int& keyCode, int shift) {
 
 void ColorTag::onBoxKeyPress(int& keyAscii) {
     if (busy_) return;
+    // Characters committed by the input method (Hangul) arrive without a key down; they are
+    // typing all the same, so a navigation key pressed before them no longer counts.
+    if (keyAscii != 13) navigationKey_ = false;
     substituteEntity(keyAscii);
     emit KeyPress(keyAscii);
 }

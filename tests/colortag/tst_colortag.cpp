@@ -5,6 +5,7 @@
 #include "colortag.h"
 #include "componenterror.h"
 
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -347,8 +348,10 @@ void TestColorTag::quietWhileColouringWithProgress() {
 }
 
 void TestColorTag::recolouringCheck_data() {
-    QTest::addColumn<int>("line");     // 0-based line the tag is typed at the end of
-    QTest::addColumn<QString>("move"); // "down", "up" or "click" (onto the next line)
+    QTest::addColumn<int>("line"); // 0-based line the tag is typed at the end of
+    // "down", "up" or "click" (onto the next line); "ime click" types through the input method
+    // right after a navigation key, then clicks.
+    QTest::addColumn<QString>("move");
     QTest::addColumn<bool>("autoColorize");
     QTest::addColumn<QString>("coloured"); // the lines whose leading tag gets coloured
     // Down colours the lines left behind; up colours from the caret's new line through the
@@ -357,6 +360,7 @@ void TestColorTag::recolouringCheck_data() {
     QTest::newRow("up") << 2 << "up" << true << "12";
     QTest::newRow("up from the last line") << 3 << "up" << true << "";
     QTest::newRow("mouse click") << 2 << "click" << true << "";
+    QTest::newRow("input method, then click") << 2 << "ime click" << true << "";
     QTest::newRow("AutoColorize off") << 2 << "down" << false << "";
 }
 
@@ -374,15 +378,23 @@ void TestColorTag::recolouringCheck() {
     RichTextBox* box = tag.box();
 
     // Caret onto the line, then type at its end.
-    tag.SetSelStart(tag.GetLineFirstCharIndex(line));
-    QTest::keyClick(box, Qt::Key_End);
-    QTest::keyClicks(box, QStringLiteral("<b>"));
+    if (move == "ime click") {
+        tag.SetSelStart(tag.GetLineFirstCharIndex(line + 1) - 3);
+        QTest::keyClick(box, Qt::Key_Right);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("<b>"));
+        QApplication::sendEvent(box, &commit);
+    } else {
+        tag.SetSelStart(tag.GetLineFirstCharIndex(line));
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral("<b>"));
+    }
     const int bOffset = tag.SelStart() - 2;
     QCOMPARE(tag.Text().mid(bOffset, 1), QStringLiteral("b"));
     QVERIFY(!hasStyle(box, bOffset, 0xFF0000, true));
 
     QSignalSpy selChanges(&tag, SIGNAL(SelChange()));
-    if (move == "click") {
+    if (move.endsWith(QLatin1String("click"))) {
         QTextCursor next(box->document()->findBlockByNumber(line + 1));
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(next).center());
     } else {
