@@ -29,9 +29,9 @@ BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent,
 BILLBRD32_API int32_t AdShowWindow(BannerControl* handle, int32_t showCommand) {
     auto c = findControl(handle);
     if (!c || !c->window) return 0;
-    // Widgets are only touched here on the GUI thread; the lock is held for the record's
-    // fields alone, so a synchronous paint can never block on it.
-    const bool wasVisible = c->window->isVisible();
+    // Widgets are only touched on the GUI thread, so no lock is needed here. The result is the
+    // window's own visible flag, which a hidden host leaves set.
+    const bool wasVisible = !c->window->isHidden();
     const bool hide = showCommand == 0 || showCommand == 2 || showCommand == 6 ||
                       showCommand == 7 || showCommand == 11;
     c->window->setVisible(!hide);

@@ -48,8 +48,8 @@ BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent,
                                              int32_t y, int32_t width, int32_t height);
 
 /* Show commands follow the usual window show codes: 0 hides, 2, 6, 7 and 11 (minimise
-   variants) hide as well, every other code shows. Returns 1 when the window was visible
-   before, otherwise 0. */
+   variants) hide as well, every other code shows. Returns 1 when the banner window was
+   shown before (its own flag, even while the host is hidden), otherwise 0. */
 BILLBRD32_API int32_t AdShowWindow(BannerControl* control, int32_t showCommand);
 
 /* Moves and sizes the banner window; returns 1, or 0 for an unknown handle. */

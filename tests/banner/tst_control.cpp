@@ -319,6 +319,11 @@ void ControlTest::collapsesWithNothingToShow() {
     QVERIFY(!w->isVisible());
     QCOMPARE(AdShowWindow(c, 5), 0);
     QVERIFY(w->isVisible());
+    host_->hide(); // the banner's own flag counts, not whether the host is on screen
+    QCOMPARE(AdShowWindow(c, 5), 1);
+    QCOMPARE(AdShowWindow(c, 2), 1);
+    QCOMPARE(AdShowWindow(c, 1), 0);
+    host_->show();
     AdReleaseControl(c);
     QVERIFY(!bannerOf(host_.get()));
 }
