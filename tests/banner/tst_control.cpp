@@ -346,6 +346,15 @@ void ControlTest::insertValidatesInput() {
     // A released handle is no longer a control.
     QCOMPARE(AdGetState(c), 0);
     QCOMPARE(AdInsertGIFFromMemory(c, b.data(), int32_t(b.size()), nullptr), 0);
+
+    // Without a parent there is no child window, and no stray top-level one either.
+    BannerControl* orphan = AdCreateControl(kClient, nullptr, 0, 0, 10, 10);
+    QVERIFY(orphan);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY(top->objectName() != QLatin1String("plexo32"));
+    QCOMPARE(AdShowWindow(orphan, 5), 0);
+    QCOMPARE(AdInsertGIFFromMemory(orphan, b.data(), int32_t(b.size()), nullptr), 1);
+    QCOMPARE(AdReleaseControl(orphan), 1);
 }
 
 void ControlTest::clickOpensOnlyWebAddresses_data() {
