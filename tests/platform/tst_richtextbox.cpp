@@ -1,7 +1,9 @@
 // The rich-text box: CR LF offsets, selection, RTF, search, lines, files and events.
 #include "richtextbox.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -382,6 +384,14 @@ private slots:
         QCOMPARE(box.Text(), u"xabcz"_qs);
         QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(box.Text(), u"xabc"_qs);
+        // A paste is one edit with one selection change.
+        QGuiApplication::clipboard()->setText(u"p\nq"_qs);
+        change.clear();
+        sel.clear();
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.Text(), u"xabcp\r\nq"_qs);
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(sel.count(), 1);
     }
 
     void keyHandlersReplaceOrSwallow() {
@@ -436,6 +446,13 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Return); // a line break would make four
         QTest::keyClicks(&box, u"cdef"_qs);
         QCOMPARE(box.Text(), u"abc"_qs);
+        // A paste is cut to what fits; its line breaks count two.
+        box.SetText(u"a"_qs);
+        box.SetSelStart(1);
+        box.SetMaxLength(4);
+        QGuiApplication::clipboard()->setText(u"b\nc"_qs);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.Text(), u"ab\r\n"_qs);
         box.SetText(u"abc"_qs);
         box.SetMaxLength(0);
         box.SetLocked(true);
