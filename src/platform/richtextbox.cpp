@@ -730,6 +730,62 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
         QPlainTextEdit::keyPressEvent(&plain);
         ev->setAccepted(plain.isAccepted());
     };
+    // Typing: KeyPress may replace or swallow the character; MaxLength and Locked apply.
+    auto typed = [&](QKeyEvent* ev) {
+        const QString text = ev->text();
+        const bool alt = ev->modifiers() & Qt::AltModifier;
+        const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+        if (text.isEmpty() || alt || text[0].unicode() == 0x7F) {
+            toEditor(ev);
+            return;
+        }
+        int code = text[0].unicode();
+        if (ctrl && text[0].isLetter() && code < 0x80)
+            code = text[0].toUpper().unicode() & 0x1F; // Ctrl+letter carries its control code
+        if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) code = 13;
+        const int original = code;
+        emit KeyPress(code);
+        if (code == 0) {
+            ev->accept();
+            return;
+        }
+        // A line break takes two characters of the limit, as it does in Text().
+        auto fits = [&](int added) {
+            return d->maxLength == 0 || textLength() - SelLength() + added <= d->maxLength;
+        };
+        if (code == original) {
+            if (!ctrl && !d->locked && (code >= 0x20 || code == 9 || code == 13) &&
+                !fits(code == 13 ? 2 : int(text.size()))) {
+                ev->accept();
+                return;
+            }
+            toEditor(ev);
+            return;
+        }
+        ev->accept();
+        if (d->locked || isReadOnly()) return;
+        ++d->quiet;
+        QTextCursor c = textCursor();
+        switch (code) {
+        case 8:
+            if (c.hasSelection())
+                c.removeSelectedText();
+            else
+                c.deletePreviousChar();
+            break;
+        case 13:
+            if (fits(2)) c.insertText(QStringLiteral("\n"));
+            break;
+        default:
+            if ((code >= 0x20 || code == 9) && fits(1))
+                c.insertText(QString(QChar(char16_t(code))));
+            break;
+        }
+        setTextCursor(c);
+        --d->quiet;
+        d->notify();
+        ensureCursorVisible();
+    };
     int vk = vkFromEvent(e);
     const int shift = shiftMask(e->modifiers());
     if (vk != 0) {
@@ -750,64 +806,13 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             else if (vk == 13)
                 text = QStringLiteral("\r");
             QKeyEvent replaced(QEvent::KeyPress, key, e->modifiers(), text);
-            toEditor(&replaced);
+            typed(&replaced);
             e->setAccepted(replaced.isAccepted());
             return;
         }
     }
 
-    const QString text = e->text();
-    const bool alt = e->modifiers() & Qt::AltModifier;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    if (text.isEmpty() || alt || text[0].unicode() == 0x7F) {
-        toEditor(e);
-        return;
-    }
-    int code = text[0].unicode();
-    if (ctrl && text[0].isLetter() && code < 0x80)
-        code = text[0].toUpper().unicode() & 0x1F; // Ctrl+letter carries its control code
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) code = 13;
-    const int original = code;
-    emit KeyPress(code);
-    if (code == 0) {
-        e->accept();
-        return;
-    }
-    // A line break takes two characters of the limit, as it does in Text().
-    auto fits = [&](int added) {
-        return d->maxLength == 0 || textLength() - SelLength() + added <= d->maxLength;
-    };
-    if (code == original) {
-        if (!ctrl && !d->locked && (code >= 0x20 || code == 9 || code == 13) &&
-            !fits(code == 13 ? 2 : int(text.size()))) {
-            e->accept();
-            return;
-        }
-        toEditor(e);
-        return;
-    }
-    e->accept();
-    if (d->locked || isReadOnly()) return;
-    ++d->quiet;
-    QTextCursor c = textCursor();
-    switch (code) {
-    case 8:
-        if (c.hasSelection())
-            c.removeSelectedText();
-        else
-            c.deletePreviousChar();
-        break;
-    case 13:
-        if (fits(2)) c.insertText(QStringLiteral("\n"));
-        break;
-    default:
-        if ((code >= 0x20 || code == 9) && fits(1)) c.insertText(QString(QChar(char16_t(code))));
-        break;
-    }
-    setTextCursor(c);
-    --d->quiet;
-    d->notify();
-    ensureCursorVisible();
+    typed(e);
 }
 
 void RichTextBox::keyReleaseEvent(QKeyEvent* e) {

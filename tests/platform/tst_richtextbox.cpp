@@ -401,13 +401,16 @@ private slots:
         QList<std::pair<int, int>> downs;
         connect(&box, &RichTextBox::KeyDown, &box, [&](int& key, int shift) {
             downs.append({key, shift});
-            if (key == 13) key = 0; // no line breaks
+            if (key == 13) key = 0;    // no line breaks
+            if (key == 'D') key = 'E'; // typed as E, which KeyPress then sees
         });
         connect(&box, &RichTextBox::KeyPress, &box, [](int& ch) {
             if (ch == 'a')
                 ch = 'b';
             else if (ch == 'c')
                 ch = 0;
+            else if (ch == 'e')
+                ch = 'f';
         });
         int lastUp = -1;
         connect(&box, &RichTextBox::KeyUp, &box, [&](int& key, int) { lastUp = key; });
@@ -415,7 +418,7 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Return);
         QTest::keyClick(&box, 'A', Qt::ShiftModifier);
         QTest::keyClick(&box, Qt::Key_Left);
-        QCOMPARE(box.Text(), u"bdA"_qs);
+        QCOMPARE(box.Text(), u"bfA"_qs);
         QCOMPARE(downs.value(0), std::make_pair(65, 0));
         QCOMPARE(downs.value(3), std::make_pair(13, 0));
         QVERIFY(downs.contains(std::make_pair(16, 1))); // the Shift key itself
