@@ -10,6 +10,7 @@
 #include "shell/settingsaccess.h"
 
 #include <QAction>
+#include <algorithm>
 
 namespace korvel {
 
@@ -39,7 +40,7 @@ void installSettingsAndConversion() {
         s.fontSize = d.fontSize;
         s.fontBold = d.fontBold;
         s.fontItalic = d.fontItalic;
-        s.colourLimit = Settings::colourLimit(d).value_or(0);
+        s.colourLimit = std::min(Settings::colourLimit(d).value_or(0), Settings::maxColourLimit);
         s.programNames = d.programName;
         s.programPaths = d.programPath;
         return s;
