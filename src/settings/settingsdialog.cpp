@@ -45,8 +45,10 @@ UserSeting::UserSeting(SettingsHost* host, QWidget* parent) : QDialog(parent), h
     Settings::reload();
     fillFromSettings();
     connectFields();
-    // A hand-edited file may hold more than the field accepts; it is refused like typing.
-    limitChanged(RColor->text());
+    // A hand-edited file may hold more than the field accepts; it is refused like typing, once
+    // the dialog is on screen so that the message stands over it.
+    QMetaObject::invokeMethod(
+        this, [this] { limitChanged(RColor->text()); }, Qt::QueuedConnection);
 }
 
 UserSeting::~UserSeting() {

@@ -186,7 +186,7 @@ private slots:
         FakeHost host;
         Dialogs::ScriptedBackend backend;
         const int result = runDialog(host, backend, [](UserSeting& d) {
-            QCOMPARE(d.RColor->text(), QStringLiteral("7000"));
+            QTRY_COMPARE(d.RColor->text(), QStringLiteral("7000"));
             QCOMPARE(Settings::data().colourLimit, QStringLiteral("7000"));
             d.Command6->click();
         });
