@@ -65,6 +65,17 @@ int runDialog(FakeHost& host, Dialogs::ScriptedBackend& backend,
     return acted ? result : -1;
 }
 
+// Also notes what the font dialog was opened with.
+struct FontDialogRecorder : Dialogs::ScriptedBackend {
+    QString title;
+    QFont offered;
+    bool chooseFont(QWidget* parent, QFont& font, const QString& t) override {
+        title = t;
+        offered = font;
+        return ScriptedBackend::chooseFont(parent, font, t);
+    }
+};
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -275,10 +286,14 @@ private slots:
 
     void fontButton() {
         FakeHost host;
-        Dialogs::ScriptedBackend backend;
+        FontDialogRecorder backend;
         const int result = runDialog(host, backend, [&](UserSeting& d) {
             // Cancelled: nothing changes.
             d.Command7->click();
+            QCOMPARE(backend.title, QStringLiteral("글자 모양"));
+            QCOMPARE(backend.offered.family(), QStringLiteral("NanumGothicCoding"));
+            QCOMPARE(backend.offered.pointSizeF(), 9.75);
+            QVERIFY(backend.offered.bold());
             QCOMPARE(d.A1->text(), QStringLiteral("NanumGothicCoding"));
             QCOMPARE(d.A2->text(), QStringLiteral("9.75"));
             // A font without a name changes nothing either.
