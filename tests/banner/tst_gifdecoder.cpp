@@ -323,7 +323,8 @@ void GifDecoderTest::lzwRoundTrip() {
 
 void GifDecoderTest::framesMatchGiflib_data() {
     QTest::addColumn<QString>("path");
-    const QString shared = QStringLiteral("/work/shared/bench-data");
+    // The shared benchmark pictures sit beside the repository when they are there at all.
+    const QString shared = QStringLiteral(KORVEL_FIXTURES "/../../../shared/bench-data");
     for (const QString& name : QDir(shared).entryList({"*.gif"}, QDir::Files, QDir::Name))
         QTest::newRow(qPrintable(name)) << shared + "/" + name;
     const QString fixtures = QStringLiteral(KORVEL_FIXTURES "/banner");
