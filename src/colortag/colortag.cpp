@@ -290,6 +290,24 @@ template <typename F> void forSelectedBlocks(const RichTextBox* box, F&& f) {
         if (b == last) return;
     }
 }
+
+// Rewrites the tab stops of every selected paragraph in one undo step. Tab stops are paragraph
+// formatting, not a change of the text, so no event reaches the host meanwhile.
+template <typename F> void editSelectedTabs(RichTextBox* box, bool& busy, F&& edit) {
+    const bool wasBusy = std::exchange(busy, true);
+    const auto restore = qScopeGuard([&] { busy = wasBusy; });
+    QTextCursor block(box->document());
+    block.beginEditBlock();
+    forSelectedBlocks(box, [&](const QTextBlock& b) {
+        QTextBlockFormat f = b.blockFormat();
+        QList<QTextOption::Tab> tabs = f.tabPositions();
+        edit(tabs);
+        f.setTabPositions(tabs);
+        QTextCursor(b).setBlockFormat(f);
+        return true;
+    });
+    block.endEditBlock();
+}
 } // namespace
 
 QVariant ColorTag::SelTabCount() const {
@@ -309,25 +327,14 @@ void ColorTag::SetSelTabCount(const QVariant& count) {
     bool ok = false;
     const int n = count.toInt(&ok);
     if (!ok || n < 0 || n > 32) invalidValue();
-    // Tab stops are paragraph formatting, not a change of the text.
-    const bool wasBusy = std::exchange(busy_, true);
-    const auto restore = qScopeGuard([&] { busy_ = wasBusy; });
-    QTextCursor edit(rtf_->document());
-    edit.beginEditBlock();
-    forSelectedBlocks(rtf_, [&](const QTextBlock& b) {
-        QTextBlockFormat f = b.blockFormat();
-        QList<QTextOption::Tab> tabs = f.tabPositions();
+    editSelectedTabs(rtf_, busy_, [n](QList<QTextOption::Tab>& tabs) {
         while (tabs.size() > n)
             tabs.removeLast();
         while (tabs.size() < n)
             tabs.append(QTextOption::Tab((tabs.isEmpty() ? 0.0 : tabs.last().position) +
                                              720.0 / kTwipsPerPixel,
                                          QTextOption::LeftTab));
-        f.setTabPositions(tabs);
-        QTextCursor(b).setBlockFormat(f);
-        return true;
     });
-    edit.endEditBlock();
 }
 
 QVariant ColorTag::SelTabs(short Index) const {
@@ -344,19 +351,9 @@ void ColorTag::SetSelTabs(short Index, const QVariant& twips) {
     if (!ok || value < 0) invalidValue();
     const QVariant count = SelTabCount();
     if (Index < 0 || !count.isValid() || Index >= count.toInt()) invalidIndex();
-    const bool wasBusy = std::exchange(busy_, true);
-    const auto restore = qScopeGuard([&] { busy_ = wasBusy; });
-    QTextCursor edit(rtf_->document());
-    edit.beginEditBlock();
-    forSelectedBlocks(rtf_, [&](const QTextBlock& b) {
-        QTextBlockFormat f = b.blockFormat();
-        QList<QTextOption::Tab> tabs = f.tabPositions();
-        tabs[Index].position = value / kTwipsPerPixel;
-        f.setTabPositions(tabs);
-        QTextCursor(b).setBlockFormat(f);
-        return true;
+    editSelectedTabs(rtf_, busy_, [&](QList<QTextOption::Tab>& tabs) {
+        if (Index < tabs.size()) tabs[Index].position = value / kTwipsPerPixel;
     });
-    edit.endEditBlock();
 }
 
 void ColorTag::SetSilent(bool on) {

@@ -73,7 +73,8 @@ private slots:
         backend_->onModal = [this](QDialog* d) {
             if (auto* form = qobject_cast<RealColor*>(d)) {
                 ++conversions_;
-                QTest::qWaitFor([form] { return form->converted(); }, 5000);
+                // The checks after start-up tell whether the colours arrived.
+                (void)QTest::qWaitFor([form] { return form->converted(); }, 5000);
             } else if (auto* settings = qobject_cast<UserSeting*>(d); settings && userActs_) {
                 userActs_(*settings);
             }
