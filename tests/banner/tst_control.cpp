@@ -402,6 +402,8 @@ void ControlTest::releaseEndsWhileTheServerHangs() {
     QCOMPARE(AdGetCount(c), 0u);
     QCOMPARE(bannerOf(host_.get())->geometry(), QRect(2, 76, 1, 1));
     QTRY_COMPARE(server.connections(), 1); // the list request is in flight
+    // The "asking" state was announced before the request went out; let it arrive first.
+    QTRY_COMPARE(host_->states, QList<int>({1}));
     QElapsedTimer t;
     t.start();
     QCOMPARE(AdReleaseControl(c), 1);
