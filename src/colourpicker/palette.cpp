@@ -186,6 +186,7 @@ int otcPalette::Refresh(int innerWidth) {
     float x = kMargin + DefaultX;
     float y = kMargin + DefaultY;
     const float fullWidth = innerWidth + 1 - 2 * (kMargin + DefaultX);
+    m_fullWidth = fullWidth;
     m_separators.clear();
     m_highlight = 0;
     m_lastHit = 0;
@@ -288,8 +289,10 @@ void otcPalette::paint(QPainter& p, const QPalette& pal, const QFont& font) cons
     const QColor face = pal.color(QPalette::Button);
     auto caption = [&](const QRect& r, const QString& text) {
         p.setPen(pal.color(QPalette::ButtonText));
-        // An "&" is shown as itself: no mnemonic processing.
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+        // An "&" is shown as itself: no mnemonic processing. A caption wider than its button
+        // (the 16-colour palette is narrow) is cut at the end, not at both sides.
+        const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, r.width() - 4);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, shown);
     };
 
     if (EnhancedColorVisible) {
@@ -314,9 +317,7 @@ void otcPalette::paint(QPainter& p, const QPalette& pal, const QFont& font) cons
     }
 
     for (float sy : m_separators) {
-        const int w = int(m_cells.last().width > 0 ? m_cells.last().width
-                          : Parent                 ? Parent->width() - 2 * kMargin
-                                                   : 0);
+        const int w = int(m_fullWidth);
         p.fillRect(QRect(kMargin, int(sy), w, 1), pal.color(QPalette::Dark));
         p.fillRect(QRect(kMargin, int(sy) + 1, w, 1), pal.color(QPalette::Light));
     }

@@ -73,8 +73,9 @@ private:
     int m_customCount = 0;
     QList<Cell> m_cells; // 0 enhanced, 1..count colours, custom, extended
     QList<float> m_separators;
-    int m_current = 0;   // cell index with the current mark, 0 none
-    int m_highlight = 0; // 0 none, -1 enhanced, else cell index (also the extended button)
+    float m_fullWidth = 0; // separators and full-width buttons span this
+    int m_current = 0;     // cell index with the current mark, 0 none
+    int m_highlight = 0;   // 0 none, -1 enhanced, else cell index (also the extended button)
     int m_lastHit = 0;
     QImage m_checker;
 };
