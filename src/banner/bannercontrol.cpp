@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <unordered_map>
@@ -52,18 +53,105 @@ std::string configuredServer() {
     return ok ? s : std::string("127.0.0.1");
 }
 
+// The system's language as a 16-bit language number: the primary language in the low ten bits,
+// the country variant above them (1 = the language's main country).
 int languageId() {
-    switch (QLocale::system().language()) {
-    case QLocale::Korean:
-        return 0x0412;
-    case QLocale::Japanese:
-        return 0x0411;
-    case QLocale::Chinese:
-        return 0x0804;
-    case QLocale::German:
+    const QLocale loc = QLocale::system();
+    const QLocale::Territory t = loc.territory();
+    using L = QLocale;
+    switch (loc.language()) {
+    case L::English:
+        switch (t) {
+        case L::UnitedKingdom:
+            return 0x0809;
+        case L::Australia:
+            return 0x0C09;
+        case L::Canada:
+            return 0x1009;
+        case L::NewZealand:
+            return 0x1409;
+        case L::Ireland:
+            return 0x1809;
+        default:
+            return 0x0409;
+        }
+    case L::Chinese:
+        if (t == L::Taiwan) return 0x0404;
+        if (t == L::HongKong) return 0x0C04;
+        if (t == L::Singapore) return 0x1004;
+        if (t == L::Macao) return 0x1404;
+        return loc.script() == L::TraditionalChineseScript ? 0x0404 : 0x0804;
+    case L::German:
+        if (t == L::Switzerland) return 0x0807;
+        if (t == L::Austria) return 0x0C07;
         return 0x0407;
-    case QLocale::French:
+    case L::French:
+        if (t == L::Belgium) return 0x080C;
+        if (t == L::Canada) return 0x0C0C;
+        if (t == L::Switzerland) return 0x100C;
         return 0x040C;
+    case L::Spanish:
+        return t == L::Mexico ? 0x080A : 0x0C0A;
+    case L::Portuguese:
+        return t == L::Portugal ? 0x0816 : 0x0416;
+    case L::Korean:
+        return 0x0412;
+    case L::Japanese:
+        return 0x0411;
+    case L::Arabic:
+        return 0x0401;
+    case L::Bulgarian:
+        return 0x0402;
+    case L::Czech:
+        return 0x0405;
+    case L::Danish:
+        return 0x0406;
+    case L::Greek:
+        return 0x0408;
+    case L::Finnish:
+        return 0x040B;
+    case L::Hebrew:
+        return 0x040D;
+    case L::Hungarian:
+        return 0x040E;
+    case L::Italian:
+        return 0x0410;
+    case L::Dutch:
+        return t == L::Belgium ? 0x0813 : 0x0413;
+    case L::NorwegianBokmal:
+        return 0x0414;
+    case L::Polish:
+        return 0x0415;
+    case L::Romanian:
+        return 0x0418;
+    case L::Russian:
+        return 0x0419;
+    case L::Croatian:
+        return 0x041A;
+    case L::Slovak:
+        return 0x041B;
+    case L::Swedish:
+        return 0x041D;
+    case L::Thai:
+        return 0x041E;
+    case L::Turkish:
+        return 0x041F;
+    case L::Indonesian:
+        return 0x0421;
+    case L::Ukrainian:
+        return 0x0422;
+    case L::Slovenian:
+        return 0x0424;
+    case L::Estonian:
+        return 0x0425;
+    case L::Latvian:
+        return 0x0426;
+    case L::Lithuanian:
+        return 0x0427;
+    case L::Vietnamese:
+        return 0x042A;
+    case L::Hindi:
+        return 0x0439;
     default:
         return 0x0409;
     }
@@ -82,6 +170,16 @@ int64_t processClock() {
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return duration_cast<milliseconds>(steady_clock::now() - start).count() + 1;
+}
+
+int32_t rectEdge(int32_t origin, int64_t size) {
+    return int32_t(std::clamp<int64_t>(int64_t(origin) + size, INT32_MIN, INT32_MAX));
+}
+
+QRect widgetRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    auto pos = [](int32_t v) { return std::clamp<int32_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    auto len = [](int32_t v) { return std::clamp<int32_t>(v, 0, QWIDGETSIZE_MAX); };
+    return QRect(pos(x), pos(y), len(width), len(height));
 }
 
 std::shared_ptr<BannerControl> findControl(BannerControl* handle) {
@@ -147,10 +245,8 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     c->parent = parent;
     c->left = x;
     c->top = y;
-    c->right =
-        std::max(int64_t(x) + w, int64_t(x) + 1) > INT32_MAX ? INT32_MAX : std::max(x + w, x + 1);
-    c->bottom =
-        std::max(int64_t(y) + h, int64_t(y) + 1) > INT32_MAX ? INT32_MAX : std::max(y + h, y + 1);
+    c->right = rectEdge(x, std::max<int64_t>(w, 1));
+    c->bottom = rectEdge(y, std::max<int64_t>(h, 1));
     c->state = 1;
     c->palette.fill(0, 256);
     if (clientId) copyField(c->clientId, sizeof c->clientId, clientId, strnlen(clientId, 255));
@@ -161,7 +257,8 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     // A child window cannot exist without its parent; a stray top-level window would.
     if (parent) {
         auto* window = new BannerWindow(c, parent);
-        window->setGeometry(c->left, c->top, c->right - c->left, c->bottom - c->top);
+        window->setGeometry(widgetRect(c->left, c->top, int32_t(int64_t(c->right) - c->left),
+                                       int32_t(int64_t(c->bottom) - c->top)));
         window->show();
         c->window = window;
     }

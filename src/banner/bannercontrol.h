@@ -84,6 +84,11 @@ int releaseControl(BannerControl* handle, ReleaseFrom from);
 
 void workerMain(std::shared_ptr<BannerControl> control);
 
+// origin + size, held inside the 32-bit range the rectangle fields use.
+int32_t rectEdge(int32_t origin, int64_t size);
+// A widget geometry Qt can hold for any 32-bit position and size (negative sizes give 0).
+QRect widgetRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
 // Clocks: the tick count wraps like a 32-bit millisecond counter; the process clock never
 // returns 0 (0 means "not started" for frame timing).
 uint32_t tickCount();

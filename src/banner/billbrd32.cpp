@@ -5,14 +5,17 @@
 #include "bannercontrol.h"
 
 #include <QWidget>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace billbrd;
 
 namespace {
 // Files larger than any GIF the decoder would accept are not read at all.
-constexpr long kMaxFileBytes = 256l * 1024 * 1024;
+constexpr off_t kMaxFileBytes = 256l * 1024 * 1024;
 } // namespace
 
 extern "C" {
@@ -46,11 +49,11 @@ BILLBRD32_API int32_t AdMoveWindow(BannerControl* handle, int32_t x, int32_t y, 
         std::lock_guard g(c->lock);
         c->left = x;
         c->top = y;
-        c->right = int32_t(int64_t(x) + width);
-        c->bottom = int32_t(int64_t(y) + height);
+        c->right = rectEdge(x, width);
+        c->bottom = rectEdge(y, height);
         c->windowCollapsed = width <= 0 || height <= 0;
     }
-    c->window->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+    c->window->setGeometry(widgetRect(x, y, width, height));
     if (repaint) c->window->update();
     return 1;
 }
@@ -78,18 +81,25 @@ BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* handle, const void* d
 
 BILLBRD32_API int32_t AdInsertGIF(BannerControl* handle, const char* path, const char* link) {
     if (!findControl(handle) || !path) return 0;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
+    // Only regular files: opening a pipe or a device could block the host's GUI thread.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
     std::vector<uint8_t> bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
-            bytes.resize(size_t(size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        st.st_size <= kMaxFileBytes) {
+        bytes.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
         }
+        bytes.resize(got);
     }
-    std::fclose(f);
-    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return 0;
+    ::close(fd);
+    if (bytes.empty()) return 0;
     return AdInsertGIFFromMemory(handle, bytes.data(), int32_t(bytes.size()), link);
 }
 

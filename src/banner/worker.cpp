@@ -62,7 +62,7 @@ void setState(const Control& c, int32_t s) {
 void moveWindow(const Control& c, int x, int y, int w, int h) {
     onGui(c, [x, y, w, h](BannerControl& c) {
         if (c.window) {
-            c.window->setGeometry(x, y, w, h);
+            c.window->setGeometry(widgetRect(x, y, w, h));
             c.window->update();
         }
     });
@@ -84,8 +84,8 @@ void prepareToShow(const Control& c, GifImage& img) {
         c->imageWidth = img.width;
         c->imageHeight = img.height;
         c->imageStride = gifStride(img.width);
-        c->right = c->left + img.width;
-        c->bottom = c->top + img.height;
+        c->right = rectEdge(c->left, img.width);
+        c->bottom = rectEdge(c->top, img.height);
         c->windowCollapsed = img.width == 0 || img.height == 0;
         x = c->left;
         y = c->top;

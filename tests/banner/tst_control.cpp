@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -313,6 +314,9 @@ void ControlTest::collapsesWithNothingToShow() {
     QCOMPARE(w->windowTitle(), QStringLiteral("plexo32"));
     QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
     QTRY_COMPARE(w->size(), QSize(0, 0));
+    // Sizes and positions at the ends of the 32-bit range stay a valid window.
+    QCOMPARE(AdMoveWindow(c, INT32_MAX, INT32_MIN, INT32_MAX, -5, 0), 1);
+    QVERIFY(w->x() > 0 && w->y() < 0 && w->width() > 0 && w->height() == 0); // not wrapped
     QCOMPARE(AdMoveWindow(c, 5, 6, 70, 20, 1), 1);
     QCOMPARE(w->geometry(), QRect(5, 6, 70, 20));
     QCOMPARE(AdShowWindow(c, 0), 1);
@@ -335,6 +339,15 @@ void ControlTest::insertValidatesInput() {
     QCOMPARE(AdInsertGIFFromMemory(c, junk.constData(), int32_t(junk.size()), nullptr), 0);
     QCOMPARE(AdInsertGIFFromMemory(c, nullptr, 10, nullptr), 0);
     QCOMPARE(AdInsertGIF(c, "/nonexistent/banner.gif", nullptr), 0);
+    const testgif::Bytes whole = testgif::simpleGif(4, 4);
+    QCOMPARE(AdInsertGIFFromMemory(c, whole.data(), -int32_t(whole.size()), nullptr), 0);
+    QCOMPARE(AdInsertGIFFromMemory(c, whole.data(), int32_t(whole.size()) - 1, nullptr), 0);
+    // Neither a folder nor a pipe nobody writes to may hold up the host.
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("banner.gif"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QCOMPARE(AdInsertGIF(c, fifo.constData(), nullptr), 0);
+    QCOMPARE(AdInsertGIF(c, QFile::encodeName(dir.path()).constData(), nullptr), 0);
     QCOMPARE(AdInsertGIF(c, KORVEL_FIXTURES "/banner/patch_transparent.gif", "http://127.0.0.1/"),
              1);
     const testgif::Bytes b = testgif::simpleGif(2, 2);
