@@ -395,8 +395,13 @@ void frmPalette::popUpBelow(QWidget* anchor) {
     QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect s = screen->geometry();
+        // Thousands of custom colours from saved data would make the window taller than the
+        // screen (and than the window system allows): its top part stays on the screen.
+        if (height() > s.height()) resize(width(), s.height());
         if (pos.x() + width() > s.x() + s.width()) pos.setX(s.x() + s.width() - width());
         if (pos.y() + height() > s.y() + s.height()) pos.setY(s.y() + s.height() - height());
+        pos.setX(std::max(pos.x(), s.x()));
+        pos.setY(std::max(pos.y(), s.y()));
     }
     move(pos);
     show();

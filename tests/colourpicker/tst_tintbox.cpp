@@ -113,6 +113,7 @@ private slots:
     void paletteClosesWithoutPick_data();
     void paletteClosesWithoutPick();
     void paletteExtendedSelectAndEnhanced();
+    void paletteMovedInsideScreen_data();
     void paletteMovedInsideScreen();
     void paletteFileErrors_data();
     void paletteFileErrors();
@@ -775,11 +776,25 @@ void TintBoxTest::paletteExtendedSelectAndEnhanced() {
     QCOMPARE(h.picker->Color(), 0);
 }
 
+void TintBoxTest::paletteMovedInsideScreen_data() {
+    QTest::addColumn<bool>("atCorner");
+    QTest::addColumn<int>("customColours");
+    QTest::newRow("bottom right corner") << true << 0;
+    // Saved data may hold thousands of custom colours: far more rows than the screen has.
+    QTest::newRow("taller than the screen") << false << 4000;
+}
+
 void TintBoxTest::paletteMovedInsideScreen() {
+    QFETCH(bool, atCorner);
+    QFETCH(int, customColours);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     otxColourPicker p;
-    p.setPickerStyle(otxColourPicker::cppsPalette256);
-    p.setGeometry(screen.right() - 40, screen.bottom() - 10, 80, 22);
+    p.setPickerStyle(atCorner ? otxColourPicker::cppsPalette256 : otxColourPicker::cppsPalette16);
+    p.setCustomColorCount(customColours);
+    for (int i = 1; i <= customColours; ++i)
+        p.setCustomColor(i, i * 4099);
+    p.setGeometry(atCorner ? QRect(screen.right() - 40, screen.bottom() - 10, 80, 22)
+                           : QRect(screen.left() + 10, screen.top() + 10, 80, 22));
     p.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p));
     QRect geometry;
@@ -789,9 +804,15 @@ void TintBoxTest::paletteMovedInsideScreen() {
                   p.HidePalette();
               });
     p.ForceClick();
-    QVERIFY(screen.contains(geometry));
-    QCOMPARE(geometry.right(), screen.right());
-    QCOMPARE(geometry.bottom(), screen.bottom());
+    QVERIFY2(screen.contains(geometry), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(geometry.x())
+                                                       .arg(geometry.y())
+                                                       .arg(geometry.width())
+                                                       .arg(geometry.height())));
+    if (atCorner) {
+        QCOMPARE(geometry.right(), screen.right());
+        QCOMPARE(geometry.bottom(), screen.bottom());
+    }
 }
 
 void TintBoxTest::paletteFileErrors_data() {
