@@ -391,10 +391,16 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
     busy_ = true;
     const int selStart = rtf_->SelStart();
     const int selLength = rtf_->SelLength();
+    const QTextCursor selection = rtf_->textCursor();
     const bool frozen = silent_;
     if (frozen) rtf_->setUpdatesEnabled(false);
     const auto finish = qScopeGuard([&] {
-        if (rtf_->SetSelStart(selStart)) rtf_->SetSelLength(selLength);
+        // Formatting leaves the selection where it was; setting it again would turn a selection
+        // made upwards around, taking the caret to its other end.
+        const QTextCursor now = rtf_->textCursor();
+        if (now.anchor() != selection.anchor() || now.position() != selection.position()) {
+            if (rtf_->SetSelStart(selStart)) rtf_->SetSelLength(selLength);
+        }
         busy_ = false;
         if (frozen) rtf_->setUpdatesEnabled(true);
         changed_ = false;

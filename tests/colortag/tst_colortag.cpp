@@ -358,6 +358,8 @@ void TestColorTag::recolouringCheck_data() {
     // edited one.
     QTest::newRow("down") << 2 << "down" << true << "2";
     QTest::newRow("up") << 2 << "up" << true << "12";
+    // Selecting upwards keeps the caret at the top of the selection after the recolouring.
+    QTest::newRow("shift up") << 2 << "shift up" << true << "12";
     QTest::newRow("up from the last line") << 3 << "up" << true << "";
     QTest::newRow("mouse click") << 2 << "click" << true << "";
     QTest::newRow("input method, then click") << 2 << "ime click" << true << "";
@@ -398,9 +400,10 @@ void TestColorTag::recolouringCheck() {
         QTextCursor next(box->document()->findBlockByNumber(line + 1));
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(next).center());
     } else {
-        QTest::keyClick(box, move == "down" ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(box, move == "down" ? Qt::Key_Down : Qt::Key_Up,
+                        move == "shift up" ? Qt::ShiftModifier : Qt::NoModifier);
     }
-    QCOMPARE(tag.GetLineSelected(), move == "up" ? line - 1 : line + 1);
+    QCOMPARE(tag.GetLineSelected(), move.endsWith(QLatin1String("up")) ? line - 1 : line + 1);
     QString tagged;
     for (int l = 0; l < tag.GetLineCount(); ++l)
         if (hasStyle(box, tag.GetLineFirstCharIndex(l) + 1, 0xFF0000, true))
@@ -409,6 +412,13 @@ void TestColorTag::recolouringCheck() {
     QCOMPARE(hasStyle(box, bOffset, 0xFF0000, true), coloured.contains(QString::number(line)));
     QCOMPARE(selChanges.count(), 1);
     QVERIFY(!tag.isBusy());
+    if (move == "shift up") {
+        // The selection goes on growing upwards from where it started.
+        QCOMPARE(box->textCursor().anchor(), box->positionFromOffset(bOffset + 2));
+        QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(tag.GetLineSelected(), line - 2);
+        QCOMPARE(box->textCursor().anchor(), box->positionFromOffset(bOffset + 2));
+    }
 }
 
 void TestColorTag::entitySubstitution_data() {
