@@ -645,7 +645,8 @@ void ColorTag::resizeEvent(QResizeEvent* e) {
 
 void ColorTag::changeEvent(QEvent* e) {
     // Until a font is given, the control follows the font of the form it sits on.
-    if (e->type() == QEvent::ParentChange && !fontSet_) rtf_->SetFont(hostFont());
+    if ((e->type() == QEvent::ParentChange || e->type() == QEvent::FontChange) && !fontSet_)
+        rtf_->SetFont(hostFont());
     QWidget::changeEvent(e);
 }
 

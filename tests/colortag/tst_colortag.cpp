@@ -98,6 +98,10 @@ void TestColorTag::newInstanceAndResize() {
     QCOMPARE(tag.Text(), QStringLiteral("Z - UVAR Ovizev"));
     QCOMPARE(tag.Font().family(), formFont.family());
     QCOMPARE(tag.Font().pointSizeF(), formFont.pointSizeF());
+    // Until a font of its own is given, it keeps following the form's font.
+    formFont.setPointSize(15);
+    form.setFont(formFont);
+    QCOMPARE(tag.Font().pointSizeF(), 15.0);
     QCOMPARE(tag.scheme(), ColorScheme{});
     QCOMPARE(tag.Entities(), 62);
     QVERIFY(tag.AutoColorize() && tag.Silent() && !tag.HideSelection());
