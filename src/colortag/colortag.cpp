@@ -574,8 +574,11 @@ void ColorTag::WriteProperties(PropertyBag& bag) const {
 }
 
 void ColorTag::ReadProperties(const PropertyBag& bag) {
+    // A value that cannot be read as the property's type (a damaged form) counts as missing.
     auto get = [&bag](const char* key, const QVariant& def) {
-        return bag.read(QString::fromLatin1(key), def);
+        QVariant value = bag.read(QString::fromLatin1(key), def);
+        if (value.metaType() != def.metaType() && !value.convert(def.metaType())) return def;
+        return value;
     };
     const ColorScheme d;
     SetAutoColorize(get("AutoColorize", true).toBool());

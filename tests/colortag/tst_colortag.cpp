@@ -165,10 +165,21 @@ void TestColorTag::persistence() {
 
     // A damaged bag still loads; the refused value keeps the current one.
     MemoryPropertyBag damaged;
-    damaged.setValues({{"Entities", 99}, {"TagBold", false}});
+    damaged.setValues({{"Entities", 99},
+                       {"TagBold", false},
+                       {"TagColor", "blue"},
+                       {"MaxLength", "none"},
+                       {"Text", QVariantList{1, 2}},
+                       {"MouseIcon", QByteArray("\x89PNG\r\n broken")},
+                       {"Font", "\x01,,,"}});
     loaded.ReadProperties(damaged);
     QCOMPARE(loaded.Entities(), 62);
     QVERIFY(!loaded.TagBold());
+    // Values of the wrong kind read as missing ones.
+    QCOMPARE(loaded.TagColor(), 0xFF0000u);
+    QCOMPARE(loaded.MaxLength(), 0);
+    QCOMPARE(loaded.Text(), QStringLiteral("Z - UVAR Ovizev"));
+    QVERIFY(loaded.MouseIcon().isNull());
 }
 
 void TestColorTag::entitiesRange_data() {
