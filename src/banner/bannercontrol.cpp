@@ -172,6 +172,11 @@ int64_t processClock() {
     return duration_cast<milliseconds>(steady_clock::now() - start).count() + 1;
 }
 
+bool onGuiThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 int32_t rectEdge(int32_t origin, int64_t size) {
     return int32_t(std::clamp<int64_t>(int64_t(origin) + size, INT32_MIN, INT32_MAX));
 }
@@ -235,8 +240,7 @@ void BannerWindow::closeEvent(QCloseEvent* e) {
 }
 
 BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y, int w, int h) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !onGuiThread())
         return nullptr;
     std::srand(tickCount());
     httpGlobalInit();
@@ -305,7 +309,16 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
 
     BannerWindow* window = c->window;
     c->window = nullptr;
-    if (window) {
+    if (window && !onGuiThread()) {
+        // A host releasing from another thread: the window goes on its own thread.
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                window->detach();
+                delete window;
+            },
+            Qt::QueuedConnection);
+    } else if (window) {
         window->detach();
         if (from == ReleaseFrom::Export) delete window;
     }

@@ -84,6 +84,9 @@ int releaseControl(BannerControl* handle, ReleaseFrom from);
 
 void workerMain(std::shared_ptr<BannerControl> control);
 
+// Widgets may only be touched here; an export called from another thread leaves them alone.
+bool onGuiThread();
+
 // origin + size, held inside the 32-bit range the rectangle fields use.
 int32_t rectEdge(int32_t origin, int64_t size);
 // A widget geometry Qt can hold for any 32-bit position and size (negative sizes give 0).

@@ -31,7 +31,7 @@ BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent,
 
 BILLBRD32_API int32_t AdShowWindow(BannerControl* handle, int32_t showCommand) {
     auto c = findControl(handle);
-    if (!c || !c->window) return 0;
+    if (!c || !c->window || !onGuiThread()) return 0;
     // Widgets are only touched on the GUI thread, so no lock is needed here. The result is the
     // window's own visible flag, which a hidden host leaves set.
     const bool wasVisible = !c->window->isHidden();
@@ -44,7 +44,7 @@ BILLBRD32_API int32_t AdShowWindow(BannerControl* handle, int32_t showCommand) {
 BILLBRD32_API int32_t AdMoveWindow(BannerControl* handle, int32_t x, int32_t y, int32_t width,
                                    int32_t height, int32_t repaint) {
     auto c = findControl(handle);
-    if (!c || !c->window) return 0;
+    if (!c || !c->window || !onGuiThread()) return 0;
     {
         std::lock_guard g(c->lock);
         c->left = x;

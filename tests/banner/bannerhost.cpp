@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (!server && offline && !qEnvironmentVariableIsSet("KORVELHTML_BANNER_SERVER"))
         offline("127.0.0.1");
     BannerControl* served = create("korvel.demo.served", &window, 10, 10, 0, 0);
-    BannerControl* local = create("korvel.demo.local", &window, 10, 90, 0, 0);
+    BannerControl* local = create("korvel.demo.local", &window, 10, 140, 0, 0);
     for (int i = first; i < argc; ++i) {
         insert(local, argv[i], "http://127.0.0.1/");
         insert(served, argv[i], "http://127.0.0.1/");

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -97,6 +98,7 @@ private slots:
     void releaseEndsWhileTheServerHangs();
     void destroyingTheParentReleases();
     void closingTheWindowReleases();
+    void otherThreadsLeaveTheWindowAlone();
 
 private:
     std::unique_ptr<Host> host_;
@@ -446,6 +448,25 @@ void ControlTest::closingTheWindowReleases() {
     QVERIFY(bannerOf(host_.get())->close());
     QCOMPARE(billbrd32_test_live_workers(), 0);
     QCOMPARE(AdGetState(c), 0);
+}
+
+void ControlTest::otherThreadsLeaveTheWindowAlone() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 3, 4, 10, 10);
+    QPointer<QWidget> w = bannerOf(host_.get());
+    int32_t shown = -1, moved = -1, released = -1;
+    std::thread([&] {
+        shown = AdShowWindow(c, 0);
+        moved = AdMoveWindow(c, 0, 0, 50, 50, 1);
+        released = AdReleaseControl(c);
+    }).join();
+    QCOMPARE(shown, 0);
+    QCOMPARE(moved, 0);
+    QCOMPARE(released, 1);
+    QCOMPARE(billbrd32_test_live_workers(), 0);
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->geometry(), QRect(3, 4, 10, 10));
+    QTRY_VERIFY(!w); // removed by the GUI thread
 }
 
 QTEST_MAIN(ControlTest)
