@@ -388,11 +388,12 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
     const int startPos = lngStartPos <= 0 ? 1 : lngStartPos;
     const int endPos = lngEndPos == 0 ? int(text.size()) : lngEndPos;
 
-    busy_ = true;
+    // A host may colour again from inside a progress update; the outer call stays busy and frozen.
+    const bool wasBusy = std::exchange(busy_, true);
     const int selStart = rtf_->SelStart();
     const int selLength = rtf_->SelLength();
     const QTextCursor selection = rtf_->textCursor();
-    const bool frozen = silent_;
+    const bool frozen = silent_ && rtf_->updatesEnabled();
     if (frozen) rtf_->setUpdatesEnabled(false);
     const auto finish = qScopeGuard([&] {
         // Formatting leaves the selection where it was; setting it again would turn a selection
@@ -401,7 +402,7 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
         if (now.anchor() != selection.anchor() || now.position() != selection.position()) {
             if (rtf_->SetSelStart(selStart)) rtf_->SetSelLength(selLength);
         }
-        busy_ = false;
+        busy_ = wasBusy;
         if (frozen) rtf_->setUpdatesEnabled(true);
         changed_ = false;
         changeFromEdit_ = false;

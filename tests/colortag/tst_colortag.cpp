@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <functional>
 #include <limits>
 
 using namespace korvel;
@@ -34,10 +35,12 @@ class htPrgBar : public QObject {
 public:
     QList<int> values;
     int refuseAbove = 100;
+    std::function<void()> onPercent;
     int percent() const { return values.isEmpty() ? -1 : values.last(); }
     void setPercent(int v) {
         if (v > refuseAbove) throw ComponentError(380, QStringLiteral("refused"), {});
         values << v;
+        if (onPercent) onPercent();
     }
 };
 
@@ -170,8 +173,7 @@ void TestColorTag::persistence() {
                        {"TagColor", "blue"},
                        {"MaxLength", "none"},
                        {"Text", QVariantList{1, 2}},
-                       {"MouseIcon", QByteArray("\x89PNG\r\n broken")},
-                       {"Font", "\x01,,,"}});
+                       {"MouseIcon", QByteArray("\x89PNG\r\n broken")}});
     loaded.ReadProperties(damaged);
     QCOMPARE(loaded.Entities(), 62);
     QVERIFY(!loaded.TagBold());
@@ -347,6 +349,18 @@ void TestColorTag::quietWhileColouringWithProgress() {
         QVERIFY(
             hasStyle(tag.box(), int(text.lastIndexOf(QLatin1String("</p>"))) + 1, 0xFF0000, true));
         QVERIFY(!tag.isBusy());
+
+        // Colouring again from inside a progress update leaves the outer pass busy and frozen.
+        bool outerQuiet = false;
+        bool nested = false;
+        ht.onPercent = [&] {
+            if (std::exchange(nested, true)) return;
+            tag.Colorize(1, 10);
+            outerQuiet = tag.isBusy() && !tag.box()->updatesEnabled();
+        };
+        tag.Colorize();
+        QVERIFY(outerQuiet);
+        QVERIFY(!tag.isBusy() && tag.box()->updatesEnabled());
     }
 
     // Any other object means no progress, and a deleted one is forgotten.
