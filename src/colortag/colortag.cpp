@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -147,6 +148,7 @@ ColorTag::ColorTag(QWidget* parent) : QWidget(parent) {
     setFocusProxy(rtf_);
     resize(320, 240);
 
+    rtf_->installEventFilter(this);
     connect(rtf_, &RichTextBox::Change, this, &ColorTag::onBoxChange);
     connect(rtf_, &RichTextBox::SelChange, this, &ColorTag::onBoxSelChange);
     connect(rtf_, &RichTextBox::KeyDown, this, &ColorTag::onBoxKeyDown);
@@ -704,10 +706,64 @@ void ColorTag::recolourCheck() {
     emit SelChange();
 }
 
+bool ColorTag::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == rtf_ && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        historyKey_ = key->matches(QKeySequence::Undo)   ? -1
+                      : key->matches(QKeySequence::Redo) ? 1
+                                                         : 0;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void ColorTag::onBoxKeyDown(int& keyCode, int shift) {
+    const int history = std::exchange(historyKey_, 0);
     if (busy_) return;
     navigationKey_ = keyCode == 13 || (keyCode >= 37 && keyCode <= 40);
+    const int original = keyCode;
     emit KeyDown(keyCode, shift);
+    if (history != 0 && keyCode == original && !rtf_->isReadOnly()) {
+        stepHistory(history > 0);
+        keyCode = 0; // done here; the box does nothing more with the key
+    }
+}
+
+// Colouring is a formatting step of its own in the box's history whenever it cannot join the
+// edit before it (typing). Undo and redo take such steps together with that edit, so that
+// Ctrl+Z takes the typing back rather than only stripping its colours.
+void ColorTag::stepHistory(bool redo) {
+    QTextDocument* doc = rtf_->document();
+    QTextCursor cursor = rtf_->textCursor();
+    QString text = doc->toRawText();
+    auto textMoved = [&] {
+        QString now = doc->toRawText();
+        const bool moved = now != text;
+        text = std::move(now);
+        return moved;
+    };
+    // Formatting steps up to and including the first one that changes the text.
+    while (redo ? doc->isRedoAvailable() : doc->isUndoAvailable()) {
+        if (redo)
+            doc->redo(&cursor);
+        else
+            doc->undo(&cursor);
+        if (textMoved()) break;
+    }
+    if (redo) {
+        // And the colouring that followed that edit. Looking ahead at an edit of the text puts it
+        // straight back, quietly.
+        const bool wasBusy = std::exchange(busy_, true);
+        QTextCursor probe = cursor;
+        while (doc->isRedoAvailable()) {
+            doc->redo(&probe);
+            if (textMoved()) {
+                doc->undo(&probe);
+                break;
+            }
+        }
+        busy_ = wasBusy;
+    }
+    rtf_->setTextCursor(cursor);
 }
 
 void ColorTag::onBoxKeyPress(int& keyAscii) {

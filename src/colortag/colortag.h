@@ -199,6 +199,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void setStyleField(bool& field, bool value, const char* name);
@@ -213,6 +214,7 @@ private:
     void onBoxKeyPress(int& keyAscii);
     void recolourCheck();
     void substituteEntity(int& keyAscii);
+    void stepHistory(bool redo);
 
     RichTextBox* rtf_ = nullptr;
     ColorScheme scheme_;
@@ -230,6 +232,7 @@ private:
     bool changed_ = false;
     bool changeFromEdit_ = false;
     bool navigationKey_ = false;
+    int historyKey_ = 0; // -1 undo, 1 redo: the key being handled asks for it
     int lastCaretLine_ = 0;
 };
 

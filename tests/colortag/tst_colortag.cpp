@@ -83,6 +83,7 @@ private slots:
     void colorizeEqualsRunsOneByOne();
     void schemeChangeWaitsForColorize();
     void colouringIsNoUndoStep();
+    void undoTakesTypingWithItsColours();
     void quietWhileColouringWithProgress_data();
     void quietWhileColouringWithProgress();
     void recolouringCheck_data();
@@ -284,6 +285,31 @@ void TestColorTag::colouringIsNoUndoStep() {
     tag.Colorize();
     QVERIFY(hasStyle(tag.box(), 1, 0xFF0000, true));
     QVERIFY(!tag.box()->document()->isUndoAvailable());
+}
+
+void TestColorTag::undoTakesTypingWithItsColours() {
+    ColorTag tag;
+    tag.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tag));
+    const QString text = QStringLiteral("<i>one\r\n<i>two\r\n<i>three");
+    tag.SetText(text);
+    tag.Colorize();
+    RichTextBox* box = tag.box();
+    tag.SetSelStart(tag.GetLineFirstCharIndex(1));
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral("<b>"));
+    QTest::keyClick(box, Qt::Key_Down);
+    const int bOffset = int(text.indexOf(QLatin1String("\r\n<i>three"))) + 1;
+    QVERIFY(hasStyle(box, bOffset, 0xFF0000, true));
+
+    QList<int> keys;
+    connect(&tag, &ColorTag::KeyDown, [&keys](int& key, int&) { keys << key; });
+    QTest::keySequence(box, QKeySequence::Undo);
+    QCOMPARE(tag.Text(), text);
+    QCOMPARE(keys.last(), int('Z')); // the host still sees the key
+    QTest::keySequence(box, QKeySequence::Redo);
+    QCOMPARE(tag.Text(), QString(text).insert(bOffset - 1, QLatin1String("<b>")));
+    QVERIFY(hasStyle(box, bOffset, 0xFF0000, true));
 }
 
 void TestColorTag::quietWhileColouringWithProgress_data() {
