@@ -122,7 +122,10 @@ void paintNextFrame(const Control& c, GifImage& img) {
 bool bannerVisible(BannerControl& c, int w, int h) {
     QWidget* win = c.window;
     if (!win || !win->isVisible() || win->window()->isMinimized()) return false;
-    const QPoint probes[4] = {{5, 5}, {w - 5, 5}, {5, h - 5}, {w - 5, h - 5}};
+    // Probes stay inside the banner, so one narrower than ten pixels can still count as seen.
+    const int l = std::min(5, w - 1), t = std::min(5, h - 1);
+    const int r = std::max(l, w - 5), b = std::max(t, h - 5);
+    const QPoint probes[4] = {{l, t}, {r, t}, {l, b}, {r, b}};
     for (const QPoint& p : probes) {
         const QPoint g = win->mapToGlobal(p);
         if (!QGuiApplication::screenAt(g) || QApplication::widgetAt(g) != win) return false;

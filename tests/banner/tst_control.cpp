@@ -88,6 +88,7 @@ private slots:
     void listReply_data();
     void listReply();
     void descriptionsCycleThroughTheBanners();
+    void animatedBannersRotateWhileVisible_data();
     void animatedBannersRotateWhileVisible();
     void updateOfferIsNeverDownloaded();
     void offlineShowsInsertedImagesInOrder();
@@ -214,13 +215,21 @@ void ControlTest::descriptionsCycleThroughTheBanners() {
     QVERIFY(indexes.contains(3) && indexes.contains(1));
 }
 
+void ControlTest::animatedBannersRotateWhileVisible_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("30 x 20") << QSize(30, 20);
+    QTest::newRow("smaller than the probe margins") << QSize(6, 4);
+}
+
 void ControlTest::animatedBannersRotateWhileVisible() {
     // Frames with delays make the worker run its visibility check; a banner in plain view must
     // still use up its display time and make way for the next one.
-    testgif::Writer g(30, 20, {0xFF0000, 0x00FF00, 0x0000FF});
+    QFETCH(QSize, size);
+    const int bw = size.width(), bh = size.height();
+    testgif::Writer g(bw, bh, {0xFF0000, 0x00FF00, 0x0000FF});
     for (int f = 0; f < 2; ++f) {
         g.control(10, -1);
-        g.image(0, 0, 30, 20, testgif::solid(30, 20, uint8_t(f + 1)));
+        g.image(0, 0, bw, bh, testgif::solid(bw, bh, uint8_t(f + 1)));
     }
     const std::string image = gifString(g.finish());
     LoopServer server([&](const std::string& path) -> std::optional<std::string> {
@@ -239,6 +248,10 @@ void ControlTest::animatedBannersRotateWhileVisible() {
     };
     QTRY_VERIFY_WITH_TIMEOUT(descriptions() >= 4, 20000);
     QCOMPARE(AdGetState(c), 2);
+    if (bw < 12) { // the cover below would hide all of it, and hidden widgets get no paints
+        AdReleaseControl(c);
+        return;
+    }
 
     // A window over one corner: the banner keeps animating but its display time stands still.
     QWidget* banner = bannerOf(host_.get());
