@@ -5,7 +5,9 @@
 //
 // Window handles: the host's "window" is a QWidget*, passed as an opaque pointer. The banner
 // window is a child QWidget of it, created by AdCreateControl. Call the exports on the host's
-// GUI thread; the host must be a QApplication.
+// GUI thread; the host must be a QApplication. Called from another thread, AdShowWindow and
+// AdMoveWindow do nothing and return 0, and AdReleaseControl leaves the window's removal to the
+// GUI thread.
 //
 // State notifications: every state change made by the control's worker is posted to the parent
 // widget as a BillbrdMessageEvent (below) whose type() is BillbrdMessageEvent::EventType, i.e.
@@ -52,7 +54,8 @@ BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent,
    shown before (its own flag, even while the host is hidden), otherwise 0. */
 BILLBRD32_API int32_t AdShowWindow(BannerControl* control, int32_t showCommand);
 
-/* Moves and sizes the banner window; returns 1, or 0 for an unknown handle. */
+/* Moves and sizes the banner window (a negative size counts as 0); returns 1, or 0 for an
+   unknown handle. */
 BILLBRD32_API int32_t AdMoveWindow(BannerControl* control, int32_t x, int32_t y, int32_t width,
                                    int32_t height, int32_t repaint);
 
