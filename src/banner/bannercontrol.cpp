@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 #include <unordered_map>
 
 BannerControl::~BannerControl() {
@@ -273,7 +274,18 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     }
     c->running = true;
     ++liveWorkers;
-    c->worker = std::thread(workerMain, c);
+    try {
+        c->worker = std::thread(workerMain, c);
+    } catch (const std::system_error&) {
+        // No thread to be had: no control either, and nothing thrown at the host.
+        --liveWorkers;
+        takeControl(c.get());
+        if (BannerWindow* window = c->window) {
+            window->detach();
+            delete window;
+        }
+        return nullptr;
+    }
     return c.get();
 }
 

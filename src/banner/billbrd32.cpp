@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,11 @@ BILLBRD32_API int32_t AdGetVersion(void) {
 
 BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent, int32_t x,
                                              int32_t y, int32_t width, int32_t height) {
-    return createControl(clientId, static_cast<QWidget*>(parent), x, y, width, height);
+    try {
+        return createControl(clientId, static_cast<QWidget*>(parent), x, y, width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 BILLBRD32_API int32_t AdShowWindow(BannerControl* handle, int32_t showCommand) {
@@ -75,7 +80,11 @@ BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* handle, const void* d
         copyField(img->link, sizeof img->link, c->defaultLink.data(), c->defaultLink.size());
     std::lock_guard g(c->lock);
     if (c->inserted.size() >= 256) return 0;
-    c->inserted.push_back(std::move(img));
+    try {
+        c->inserted.push_back(std::move(img));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return 1;
 }
 
@@ -88,7 +97,12 @@ BILLBRD32_API int32_t AdInsertGIF(BannerControl* handle, const char* path, const
     struct stat st = {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
         st.st_size <= kMaxFileBytes) {
-        bytes.resize(size_t(st.st_size));
+        try {
+            bytes.resize(size_t(st.st_size));
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            return 0;
+        }
         size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace billbrd {
 
@@ -140,7 +141,9 @@ size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_
     return pos;
 }
 
-std::unique_ptr<GifImage> gifDecode(const uint8_t* d, size_t n) {
+namespace {
+
+std::unique_ptr<GifImage> decode(const uint8_t* d, size_t n) {
     if (!d || n < 13) return nullptr;
     if (std::memcmp(d, "GIF", 3) != 0 ||
         (std::memcmp(d + 3, "87a", 3) != 0 && std::memcmp(d + 3, "89a", 3) != 0))
@@ -297,6 +300,18 @@ std::unique_ptr<GifImage> gifDecode(const uint8_t* d, size_t n) {
         if (img->frames.size() >= size_t(kMaxFrames)) return img;
     }
     return nullptr; // ended before the trailer
+}
+
+} // namespace
+
+std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length) {
+    // Within the size ceilings a decode can still need a few hundred megabytes; running short
+    // of memory rejects the image instead of ending the host program.
+    try {
+        return decode(data, length);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void gifRender(GifImage& img, int32_t index) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace billbrd {
@@ -25,12 +26,16 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     size_t room = t->capacity - t->out->size();
-    if (n > room) {
-        t->out->insert(t->out->end(), data, data + room);
-        t->full = true;
-        return 0; // stop: the capacity is reached
+    try {
+        if (n > room) {
+            t->out->insert(t->out->end(), data, data + room);
+            t->full = true;
+            return 0; // stop: the capacity is reached
+        }
+        t->out->insert(t->out->end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        return 0; // nothing may be thrown through libcurl
     }
-    t->out->insert(t->out->end(), data, data + n);
     return n;
 }
 
