@@ -295,7 +295,9 @@ bool computerLooksOnline() {
     return !address || !isOfflineAddress(*address);
 }
 
-void workerMain(Control c) {
+namespace {
+
+void runWorker(const Control& c) {
     lowerPriority();
     uint32_t count = listRequest(c);
     uint32_t index = randomIndex(count);
@@ -354,6 +356,16 @@ void workerMain(Control c) {
             }
         }
         sleepFor(*c, scaled(500));
+    }
+}
+
+} // namespace
+
+void workerMain(Control c) {
+    try {
+        runWorker(c);
+    } catch (const std::exception&) {
+        // Out of memory somewhere in a pass: the banner stops, the host program goes on.
     }
 
     --liveWorkers;
