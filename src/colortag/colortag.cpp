@@ -79,11 +79,14 @@ int nextProgressPosition(int from, int endPos, int shown) {
 // mapping does for one offset: a line break's two characters both map to the block end.
 class OffsetWalker {
 public:
-    explicit OffsetWalker(const QTextDocument* doc)
-        : block_(doc->firstBlock()), maxPosition_(doc->characterCount() - 1) {}
+    // Starts at a block whose first character has the offset blockOffset; offsets asked for
+    // must not lie before it.
+    OffsetWalker(const QTextDocument* doc, const QTextBlock& block, int blockOffset)
+        : block_(block), blockPosition_(block.position()), blockOffset_(blockOffset),
+          maxPosition_(doc->characterCount() - 1) {}
 
     int position(int offset) {
-        if (offset <= 0) return 0;
+        if (offset <= blockOffset_) return blockPosition_;
         // The next block starts after this one's characters and its two-character line break;
         // tracked by arithmetic, since asking a block for its position is not free.
         for (QTextBlock next = block_.next(); next.isValid(); next = block_.next()) {
@@ -383,12 +386,34 @@ QFont ColorTag::hostFont() const {
 // ------------------------------------------------------------------------------ methods
 
 void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
-    const QString text = rtf_->Text();
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                   std::size_t(text.size()));
+    const int length = rtf_->textLength();
     // No character lies before the first one, so a negative start scans like 1.
     const int startPos = lngStartPos <= 0 ? 1 : lngStartPos;
-    const int endPos = lngEndPos == 0 ? int(text.size()) : lngEndPos;
+    const int endPos = lngEndPos == 0 ? length : lngEndPos;
+
+    // The scan looks at most eight characters past the range end, so it needs only the lines
+    // from the range start to there: recolouring a few lines costs no copy of a long document.
+    // Positions in `text` are those of the box less `base`.
+    QString text;
+    int base = 0;
+    if (endPos >= startPos) {
+        const QTextDocument* doc = rtf_->document();
+        const QTextBlock first = doc->findBlock(rtf_->positionFromOffset(startPos - 1));
+        const QTextBlock last = doc->findBlock(
+            rtf_->positionFromOffset(int(std::min<qint64>(qint64(endPos) + 8, length))));
+        if (first == doc->firstBlock() && last == doc->lastBlock()) {
+            text = rtf_->Text();
+        } else {
+            base = rtf_->GetLineFirstCharIndex(first.blockNumber());
+            for (QTextBlock b = first; b.isValid(); b = b.next()) {
+                text += b.text();
+                if (b.next().isValid()) text += QLatin1String("\r\n");
+                if (b == last) break;
+            }
+        }
+    }
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   std::size_t(text.size()));
 
     // A host may colour again from inside a progress update; the outer call stays busy and frozen.
     const bool wasBusy = std::exchange(busy_, true);
@@ -425,9 +450,10 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
         }
     }
 
-    ColorScanner scanner(view, startPos, endPos, scheme_);
+    // A reversed range scans nothing (and must not reach the scanner as "0 = to the end").
+    ColorScanner scanner(view, startPos - base, endPos >= startPos ? endPos - base : -1, scheme_);
     std::vector<ColorRun> runs;
-    runs.reserve(std::size_t(std::max(0, std::min(endPos, int(text.size())) - startPos)) / 8);
+    runs.reserve(std::size_t(text.size()) / 8);
     if (progressKind != 0) {
         // The percentage only grows with the position, so the scan runs in slices that end
         // where the next whole percentage is reached.
@@ -435,7 +461,7 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
         for (int pos = startPos;;) {
             const int next = nextProgressPosition(pos, endPos, shown);
             if (next < 0) break;
-            scanner.scanTo(next, runs);
+            scanner.scanTo(next - base, runs);
             shown = progressPercent(next, endPos);
             writeProgress(progress, progressKind == 1 ? "Value" : "Percent", shown);
             if (next >= endPos) break;
@@ -443,8 +469,11 @@ void ColorTag::Colorize(int lngStartPos, int lngEndPos) {
         }
     }
     scanner.scanAll(runs);
+    if (base != 0) {
+        for (ColorRun& run : runs)
+            run.start += base;
+    }
 
-    const int length = rtf_->textLength();
     const int baseFrom = std::min(startPos - 1, length);
     const int baseTo = endPos >= startPos
                            ? int(std::min<qint64>(qint64(baseFrom) + endPos - startPos + 1, length))
@@ -482,7 +511,10 @@ void ColorTag::applyRuns(int baseFrom, int baseTo, const std::vector<ColorRun>& 
         cursor.setPosition(rtf_->positionFromOffset(baseTo), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(base);
     }
-    OffsetWalker walker(rtf_->document());
+    // Runs come sorted, so the walk starts at the line of the first one.
+    const QTextBlock firstBlock =
+        runs.empty() ? doc->firstBlock() : doc->findBlock(rtf_->positionFromOffset(runs[0].start));
+    OffsetWalker walker(doc, firstBlock, rtf_->GetLineFirstCharIndex(firstBlock.blockNumber()));
     QTextCharFormat formats[8];
     RunStyle styles[8];
     int cached = 0;

@@ -220,6 +220,17 @@ void TestColorTag::colorizeEqualsRunsOneByOne_data() {
     QTest::newRow("middle, from a line break") << 52 << 400;
     QTest::newRow("entity past the end") << 0 << 76;
     QTest::newRow("reversed") << 30 << 10;
+    // Ranges that end where the scan looks past them, in the middle of the text.
+    const QString crlf = fixture("sample.html").replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    const int title = int(crlf.indexOf(QLatin1String("<title>"))) + 1;
+    QTest::newRow("ends on an entity's &")
+        << title << int(crlf.indexOf(QLatin1String("&amp;"))) + 1;
+    QTest::newRow("ends on the < of <script")
+        << title << int(crlf.indexOf(QLatin1String("<script"))) + 1;
+    QTest::newRow("ends on an & whose ; is on the next line")
+        << title << int(crlf.indexOf(QLatin1String("&\r\n;"))) + 1;
+    QTest::newRow("ends on a line break")
+        << title << int(crlf.indexOf(QLatin1String("\r\n<!--"))) + 2;
 }
 
 void TestColorTag::colorizeEqualsRunsOneByOne() {
