@@ -383,6 +383,17 @@ void ControlTest::insertValidatesInput() {
     QCOMPARE(AdShowWindow(orphan, 5), 0);
     QCOMPARE(AdInsertGIFFromMemory(orphan, b.data(), int32_t(b.size()), nullptr), 1);
     QCOMPARE(AdReleaseControl(orphan), 1);
+
+    // No identifier, or one far past its 255 bytes: a control all the same.
+    const QByteArray longId(5000, 'x');
+    billbrd32_test_set_host_address("10.1.2.3");
+    qputenv("KORVELHTML_BANNER_SERVER", "127.0.0.1:1"); // nothing listens there
+    for (const char* id : {static_cast<const char*>(nullptr), longId.constData()}) {
+        BannerControl* odd = AdCreateControl(id, host_.get(), 0, 0, 10, 10);
+        QVERIFY(odd);
+        QTRY_COMPARE(AdGetState(odd), 3);
+        QCOMPARE(AdReleaseControl(odd), 1);
+    }
 }
 
 void ControlTest::clickOpensOnlyWebAddresses_data() {
