@@ -718,7 +718,10 @@ void ColorTag::recolourCheck() {
         try {
             if (lastCaretLine_ == 0) lastCaretLine_ = GetLineSelected() + 1;
             const int line = GetLineSelected() + 1;
-            if (autoColorize_ && navigationKey_ && line != lastCaretLine_) {
+            // After an undo the lines carry the colours they had then, and colouring them again
+            // would be a new step that throws away what the user can still redo.
+            if (autoColorize_ && navigationKey_ && line != lastCaretLine_ &&
+                !rtf_->document()->isRedoAvailable()) {
                 int start, end;
                 if (line > lastCaretLine_) {
                     start = GetLineFirstCharIndex(lastCaretLine_ - 1);

@@ -315,9 +315,13 @@ void TestColorTag::undoTakesTypingWithItsColours() {
 
     QList<int> keys;
     connect(&tag, &ColorTag::KeyDown, [&keys](int& key, int&) { keys << key; });
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_End);
     QTest::keySequence(box, QKeySequence::Undo);
     QCOMPARE(tag.Text(), text);
     QCOMPARE(keys.last(), int('Z')); // the host still sees the key
+    // Moving on after the undo keeps what there is to redo.
+    QTest::keyClick(box, Qt::Key_Down);
     QTest::keySequence(box, QKeySequence::Redo);
     QCOMPARE(tag.Text(), QString(text).insert(bOffset - 1, QLatin1String("<b>")));
     QVERIFY(hasStyle(box, bOffset, 0xFF0000, true));
