@@ -682,9 +682,14 @@ void ColorTag::resizeEvent(QResizeEvent* e) {
 }
 
 void ColorTag::changeEvent(QEvent* e) {
-    // Until a font is given, the control follows the font of the form it sits on.
-    if ((e->type() == QEvent::ParentChange || e->type() == QEvent::FontChange) && !fontSet_)
-        rtf_->SetFont(hostFont());
+    // Until a font is given, the control follows the font of the form it sits on (a font set on
+    // the control as a widget comes in here as well).
+    if (!fontSet_) {
+        if (e->type() == QEvent::ParentChange)
+            rtf_->SetFont(hostFont());
+        else if (e->type() == QEvent::FontChange)
+            rtf_->SetFont(font());
+    }
     QWidget::changeEvent(e);
 }
 
