@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,6 +154,7 @@ ColorTag::ColorTag(QWidget* parent) : QWidget(parent) {
     resize(320, 240);
 
     rtf_->installEventFilter(this);
+    rtf_->viewport()->installEventFilter(this);
     connect(rtf_, &RichTextBox::Change, this, &ColorTag::onBoxChange);
     connect(rtf_, &RichTextBox::SelChange, this, &ColorTag::onBoxSelChange);
     connect(rtf_, &RichTextBox::KeyDown, this, &ColorTag::onBoxKeyDown);
@@ -752,6 +755,24 @@ bool ColorTag::eventFilter(QObject* watched, QEvent* e) {
         historyKey_ = key->matches(QKeySequence::Undo)   ? -1
                       : key->matches(QKeySequence::Redo) ? 1
                                                          : 0;
+    }
+    if ((watched == rtf_ || watched == rtf_->viewport()) && e->type() == QEvent::ContextMenu &&
+        rtf_->contextMenuPolicy() == Qt::DefaultContextMenu) {
+        // The box's own menu, with Undo and Redo taking colours along as the keys do.
+        const auto* event = static_cast<const QContextMenuEvent*>(e);
+        const QPoint at = rtf_->viewport()->mapFrom(static_cast<QWidget*>(watched), event->pos());
+        // The menu belongs to the box, which a handler may destroy while the menu is open.
+        const QPointer<QMenu> menu = rtf_->createStandardContextMenu(at);
+        for (QAction* action : menu->actions()) {
+            const QString name = action->objectName();
+            if (name != QLatin1String("edit-undo") && name != QLatin1String("edit-redo")) continue;
+            const bool redo = name == QLatin1String("edit-redo");
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this, redo] { stepHistory(redo); });
+        }
+        menu->exec(event->globalPos());
+        delete menu.data();
+        return true;
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -5,11 +5,14 @@
 #include "colortag.h"
 #include "componenterror.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <functional>
 #include <limits>
@@ -325,6 +328,19 @@ void TestColorTag::undoTakesTypingWithItsColours() {
     QTest::keySequence(box, QKeySequence::Redo);
     QCOMPARE(tag.Text(), QString(text).insert(bOffset - 1, QLatin1String("<b>")));
     QVERIFY(hasStyle(box, bOffset, 0xFF0000, true));
+
+    // Undo on the box's own menu does the same.
+    tag.SetAutoVerbMenu(true);
+    QTimer::singleShot(0, [] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        if (QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"))) undo->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                box->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box->viewport(), &menuEvent);
+    QCOMPARE(tag.Text(), text);
 }
 
 void TestColorTag::quietWhileColouringWithProgress_data() {
