@@ -833,24 +833,26 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* e) {
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
-    // Composed characters (Hangul) reach key handlers one by one, by their UTF-16 codes.
-    QString accepted;
+    // Composed characters (Hangul) reach key handlers one by one, by their UTF-16 codes. Each is
+    // inserted before the next is offered, so whatever a handler types in place of one lands in
+    // order. The first step takes the composition off the screen and applies the replacement.
+    QInputMethodEvent start;
+    start.setCommitString(QString(), e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&start);
     for (const QChar ch : commit) {
         int code = ch.unicode();
         emit KeyPress(code);
-        if (code != 0) accepted.append(QChar(char16_t(code)));
+        if (code == 0) continue;
+        if (d->maxLength > 0 && textLength() - SelLength() >= d->maxLength) continue;
+        QInputMethodEvent step;
+        step.setCommitString(QString(QChar(char16_t(code))));
+        QPlainTextEdit::inputMethodEvent(&step);
     }
-    if (d->maxLength > 0) {
-        const int room = std::max(0, d->maxLength - (textLength() - SelLength()));
-        accepted.truncate(room);
+    if (!e->preeditString().isEmpty()) {
+        QInputMethodEvent rest(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&rest);
     }
-    if (accepted == commit) {
-        QPlainTextEdit::inputMethodEvent(e);
-        return;
-    }
-    QInputMethodEvent changed(e->preeditString(), e->attributes());
-    changed.setCommitString(accepted, e->replacementStart(), e->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&changed);
+    e->accept();
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {

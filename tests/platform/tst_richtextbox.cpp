@@ -438,6 +438,20 @@ private slots:
         QCoreApplication::sendEvent(&box, &commit);
         QCOMPARE(composed, (QList<int>{0xD55C, 0xAE00}));
         QCOMPARE(box.Text(), u"한문"_qs);
+
+        // A handler that types something else in place of a character keeps the order.
+        connect(&box, &RichTextBox::KeyPress, &box, [&](int& ch) {
+            if (ch != u'&') return;
+            ch = 0;
+            box.SetSelText(u"&amp;"_qs);
+        });
+        box.SetText(u"[]"_qs);
+        box.SetSelStart(1);
+        QInputMethodEvent several;
+        several.setCommitString(u"가&나"_qs);
+        QCoreApplication::sendEvent(&box, &several);
+        QCOMPARE(box.Text(), u"[가&amp;나]"_qs);
+        QCOMPARE(box.SelStart(), 8);
     }
 
     void maxLengthAndLocked() {
