@@ -12,25 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include "whenready.h"
 #include <dlfcn.h>
 
 namespace {
 
 using Factory = QWidget* (*)(QWidget*);
 const char* const kClass = "OstraColourPicker.otxColourPicker";
-
-void whenReady(std::function<QWidget*()> ready, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        if (QWidget* w = ready()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
 
 QtMessageHandler g_previousHandler = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {

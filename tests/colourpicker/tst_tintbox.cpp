@@ -22,25 +22,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "whenready.h"
+
 using namespace tintbox;
 
 namespace {
 
 const QString kFixtures = QStringLiteral(KORVEL_FIXTURES "/colourpicker/");
-
-// Runs `act` once `ready` returns a widget, polling from inside whatever loop is running.
-void whenReady(std::function<QWidget*()> ready, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        if (QWidget* w = ready()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
 
 QWidget* visiblePalette(otxColourPicker* p) {
     return p->paletteWindow() && p->paletteWindow()->isVisible() ? p->paletteWindow() : nullptr;
