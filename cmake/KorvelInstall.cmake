@@ -1,0 +1,72 @@
+# Installation: the program folder under <prefix>/lib/korvelhtml (the executable, both libraries
+# and the shipped data, read-only once installed), a link to the executable in <prefix>/bin, and
+# the desktop entry, icons and AppStream data at their standard places. `cpack -G DEB` packages
+# the same tree.
+include(GNUInstallDirs)
+
+set(KORVEL_APP_ID kr.co.korvelsoft.korvelhtml)
+set(KORVEL_PROGRAM_DIR lib/korvelhtml)
+
+foreach(target korvelhtml tintbox5 billbrd32 korvelweb)
+  if(TARGET ${target})
+    install(TARGETS ${target}
+            RUNTIME DESTINATION ${KORVEL_PROGRAM_DIR}
+            LIBRARY DESTINATION ${KORVEL_PROGRAM_DIR} NAMELINK_SKIP)
+  endif()
+endforeach()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${KORVEL_PROGRAM_DIR})
+
+# bin/korvelhtml is a relative link, so the installed tree can be moved as a whole; the program
+# finds its folder through the resolved executable.
+install(CODE "
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(CREATE_LINK ../${KORVEL_PROGRAM_DIR}/korvelhtml
+       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/korvelhtml\" SYMBOLIC)
+")
+
+set(KORVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
+install(FILES ${KORVEL_PACKAGING}/${KORVEL_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${KORVEL_PACKAGING}/${KORVEL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${KORVEL_PACKAGING}/icons/korvelhtml.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${KORVEL_PACKAGING}/icons/korvelhtml-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME korvelhtml.png)
+endforeach()
+
+# Debian package: dependencies computed from the installed binaries by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvelhtml)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Korvel Soft")
+set(CPACK_PACKAGE_CONTACT "Korvel Soft <help@korvelsoft.co.kr>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML authoring tool with a Korean user interface")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.korvelsoft.co.kr/")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum, fonts-nanum-coding, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-hangul | fcitx5-hangul")
+# The program folder holds private libraries that dpkg-shlibdeps must look into as well.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KORVEL_BIN_DIR})
+include(CPack)
+
+# The desktop entry and the AppStream data must pass the tools distributions check them with.
+find_program(KORVEL_DESKTOP_VALIDATE desktop-file-validate)
+find_program(KORVEL_APPSTREAMCLI appstreamcli)
+if(KORVEL_DESKTOP_VALIDATE)
+  add_test(NAME packaging.desktop_entry
+           COMMAND ${KORVEL_DESKTOP_VALIDATE} ${KORVEL_PACKAGING}/${KORVEL_APP_ID}.desktop)
+  set_tests_properties(packaging.desktop_entry PROPERTIES LABELS packaging
+                       FAIL_REGULAR_EXPRESSION "error:|warning:")
+endif()
+if(KORVEL_APPSTREAMCLI)
+  add_test(NAME packaging.metainfo
+           COMMAND ${KORVEL_APPSTREAMCLI} validate --no-net --pedantic
+                   ${KORVEL_PACKAGING}/${KORVEL_APP_ID}.metainfo.xml)
+  set_tests_properties(packaging.metainfo PROPERTIES LABELS packaging)
+endif()
