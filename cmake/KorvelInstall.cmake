@@ -47,6 +47,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML authoring tool with a Korean user in
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Plugins Qt loads at run time are not seen by the library scan.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.korvelsoft.co.kr/")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum, fonts-nanum-coding, qt6-translations-l10n")
