@@ -94,13 +94,14 @@ void setColourDialogExpanded(QColorDialog& dialog, bool expanded) {
     for (int i = 0; i < row->count(); ++i)
         if (QLayout* column = row->itemAt(i)->layout(); column && column != left)
             collectWidgets(column, half);
-    int addAt = -1;
+    auto* define = dialog.findChild<QPushButton*>(QStringLiteral("cmdDefineCustomColours"));
+    int addAt = -1; // the button under the custom colours
     for (int i = 0; i < left->count(); ++i)
-        if (qobject_cast<QPushButton*>(left->itemAt(i)->widget())) addAt = i;
+        if (QWidget* w = left->itemAt(i)->widget(); qobject_cast<QPushButton*>(w) && w != define)
+            addAt = i;
     if (half.isEmpty() || addAt < 0) return;
     half.append(left->itemAt(addAt)->widget());
 
-    auto* define = dialog.findChild<QPushButton*>(QStringLiteral("cmdDefineCustomColours"));
     if (!define && !expanded) {
         define = new QPushButton(defineCustomColoursCaption(), &dialog);
         define->setObjectName(QStringLiteral("cmdDefineCustomColours"));

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1721,11 +1722,22 @@ void TintBoxTest::systemDialogExpandedOrNot() {
                   auto* define =
                       dialog->findChild<QPushButton*>(QStringLiteral("cmdDefineCustomColours"));
                   defineEnabled = define && define->isVisible() && define->isEnabled();
+                  // Buttons of the dialog's own, not OK and Cancel.
+                  auto buttons = [&] {
+                      int n = 0;
+                      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                          n += b != define && b->isVisible() &&
+                               !qobject_cast<QDialogButtonBox*>(b->parentWidget());
+                      return n;
+                  };
                   if (defineEnabled) {
                       QCOMPARE(define->text(), defineCustomColoursCaption());
                       widthBefore = dialog->sizeHint().width();
+                      const int before = buttons();
                       define->click();
-                      fieldAfter = colourField->isVisible() && !define->isEnabled();
+                      // The colour field and "Add to Custom Colors" show; the button greys.
+                      fieldAfter = colourField->isVisible() && !define->isEnabled() &&
+                                   buttons() == before + 1;
                       widthAfter = dialog->sizeHint().width();
                   }
                   dialog->reject();
