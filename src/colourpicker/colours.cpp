@@ -3,9 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QColorDialog>
 #include <QPalette>
-#include <QSettings>
 
 namespace tintbox {
 
@@ -66,28 +64,6 @@ QColor systemColour(int index, const QPalette& p) {
     default:
         return {};
     }
-}
-
-SystemColourDialogHook& hookSlot() {
-    static SystemColourDialogHook hook;
-    return hook;
-}
-
-int g_dialogsShowing = 0;
-
-int qtColourDialog(QWidget* owner, int initial, bool expanded, std::array<int, 16>& custom) {
-    // Qt's dialog always shows its custom colours, so "expanded" needs nothing extra.
-    Q_UNUSED(expanded);
-    for (int i = 0; i < 16; ++i)
-        QColorDialog::setCustomColor(i, toQColor(custom[size_t(i)]));
-    QColorDialog dialog(toQColor(initial), owner);
-    dialog.setObjectName(QStringLiteral("SystemColourDialog"));
-    // A desktop's own dialog would not show the shared custom colours.
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    for (int i = 0; i < 16; ++i)
-        custom[size_t(i)] = fromQColor(QColorDialog::customColor(i));
-    return ok ? fromQColor(dialog.selectedColor()) : -1;
 }
 
 } // namespace
@@ -170,45 +146,6 @@ void colourToRgb(int colour, int& red, int& green, int& blue) {
     red = v & 0xFF;
     green = (v & 0xFF00) / 256;
     blue = (v & 0xFF0000) / 65536;
-}
-
-std::array<int, 16>& sharedCustomColours() {
-    static std::array<int, 16> table{};
-    return table;
-}
-
-QString storedCustomColour(int key) {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                    QStringLiteral("Ostra Non-QVX User Settings"));
-    return store.value(QStringLiteral("CustomColours/%1").arg(key)).toString().trimmed();
-}
-
-void loadSharedCustomColoursFromStore() {
-    auto& table = sharedCustomColours();
-    for (int i = 0; i < 16; ++i) {
-        bool ok = false;
-        const long long v = storedCustomColour(i).toLongLong(&ok);
-        table[size_t(i)] = ok ? int(std::uint32_t(v)) : 0xFFFFFF;
-    }
-}
-
-void setSystemColourDialogHook(SystemColourDialogHook hook) {
-    hookSlot() = std::move(hook);
-}
-
-int showSystemColourDialog(QWidget* owner, int initialColour, bool expanded, bool loadFromStore) {
-    if (loadFromStore) loadSharedCustomColoursFromStore();
-    ++g_dialogsShowing;
-    struct Done {
-        ~Done() { --g_dialogsShowing; }
-    } done;
-    const auto& hook = hookSlot();
-    return hook ? hook(owner, initialColour, expanded, sharedCustomColours())
-                : qtColourDialog(owner, initialColour, expanded, sharedCustomColours());
-}
-
-bool systemColourDialogShowing() {
-    return g_dialogsShowing > 0;
 }
 
 QString versionText(int major, int minor, int revision) {

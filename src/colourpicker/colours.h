@@ -1,14 +1,11 @@
 #pragma once
 // Colour arithmetic of the library: translating colour values (0x00BBGGRR or 0x800000nn for a
-// system colour), their text forms, the system colour dialog and its custom-colour table.
+// system colour) and their text forms.
 #include <QString>
-#include <array>
 #include <cstdint>
-#include <functional>
 
 class QColor;
 class QPalette;
-class QWidget;
 
 namespace tintbox {
 
@@ -27,21 +24,6 @@ int parseHex(const QString& text);
 // Throws TintBoxError (object-error base + 4) unless the text is "#" and six characters.
 void hexToRgb(const QString& hex, int& red, int& green, int& blue);
 void colourToRgb(int colour, int& red, int& green, int& blue);
-
-// The sixteen custom colours shared by every system colour dialog the library opens.
-std::array<int, 16>& sharedCustomColours();
-// Reads key "0".."15" of the per-user store; nullopt-like empty string when missing.
-QString storedCustomColour(int key);
-void loadSharedCustomColoursFromStore();
-
-// The system colour dialog. The hook returns the chosen colour or -1 when cancelled; it may
-// change the custom-colour table. Tests replace it; an empty hook restores Qt's dialog.
-using SystemColourDialogHook = std::function<int(QWidget* owner, int initialColour, bool expanded,
-                                                 std::array<int, 16>& custom)>;
-void setSystemColourDialogHook(SystemColourDialogHook hook);
-int showSystemColourDialog(QWidget* owner, int initialColour, bool expanded, bool loadFromStore);
-// True while a system colour dialog opened by the library is showing.
-bool systemColourDialogShowing();
 
 // The library's version text: major "." minor (0 written "00"), then "." and a four-digit
 // revision unless the revision is 0.

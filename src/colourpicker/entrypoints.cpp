@@ -1,4 +1,5 @@
 // The component-server entry points through which a host creates the picker by class name.
+#include "library.h"
 #include "tintbox5.h"
 
 #include <QSettings>

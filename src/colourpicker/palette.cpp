@@ -1,5 +1,6 @@
 #include "palette.h"
 #include "colours.h"
+#include "systemdialog.h"
 #include "tintboxerror.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ constexpr int kCell = 16;
 constexpr int kPitch = 20;
 constexpr int kMargin = 4;
 constexpr int kButtonHeight = 20;
+// Room around a button's caption: the enhanced button's inner frame and some air.
+constexpr int kButtonPadding = 14;
 
 int hexColour(unsigned rrggbb) {
     return rgb(int(rrggbb >> 16), int(rrggbb >> 8), int(rrggbb));
@@ -168,21 +171,26 @@ void otcPalette::setColors(int index, int colour) {
     if (index >= 0 && index < m_cells.size()) m_cells[index].colour = colour;
 }
 
-void otcPalette::placeColourCells(int first, int last, float& x, float& y, int innerWidth) {
+// Cells run in rows across the grid width; x and y are those of the grid, which starts
+// m_gridOffset pixels right of the window's left margin.
+void otcPalette::placeColourCells(int first, int last, float& x, float& y, int gridWidth) {
     for (int i = first; i <= last; ++i) {
         Cell& c = m_cells[i];
-        c.left = x;
+        c.left = x + m_gridOffset;
         c.top = y;
         c.width = c.height = kCell;
         x += kPitch;
-        if (x + kCell >= innerWidth) {
+        if (x + kCell >= gridWidth) {
             y += kPitch;
             x = kMargin;
         }
     }
 }
 
-int otcPalette::Refresh(int innerWidth) {
+int otcPalette::Refresh(int innerWidth, int gridWidth) {
+    if (gridWidth <= 0 || gridWidth > innerWidth) gridWidth = innerWidth;
+    // A window wider than its grid (for a long button caption) centres the grid.
+    m_gridOffset = (innerWidth - gridWidth) / 2;
     float x = kMargin + DefaultX;
     float y = kMargin + DefaultY;
     const float fullWidth = innerWidth + 1 - 2 * (kMargin + DefaultX);
@@ -196,7 +204,7 @@ int otcPalette::Refresh(int innerWidth) {
     enhanced = Cell{x, y, EnhancedColorVisible ? fullWidth : -1, kButtonHeight, 0};
     if (EnhancedColorVisible) y += 24;
 
-    placeColourCells(1, m_count, x, y, innerWidth);
+    placeColourCells(1, m_count, x, y, gridWidth);
     m_current = 0;
     for (int i = 1; i <= m_count; ++i)
         if (m_cells[i].colour == Color) {
@@ -217,7 +225,7 @@ int otcPalette::Refresh(int innerWidth) {
     if (m_customCount > 0) {
         m_separators.append(y);
         y += 6;
-        placeColourCells(m_count + 1, m_count + m_customCount, x, y, innerWidth);
+        placeColourCells(m_count + 1, m_count + m_customCount, x, y, gridWidth);
         if (m_current == 0)
             for (int i = 1; i <= m_customCount; ++i)
                 if (CustomColors(i) == Color) {
@@ -289,8 +297,8 @@ void otcPalette::paint(QPainter& p, const QPalette& pal, const QFont& font) cons
     const QColor face = pal.color(QPalette::Button);
     auto caption = [&](const QRect& r, const QString& text) {
         p.setPen(pal.color(QPalette::ButtonText));
-        // An "&" is shown as itself: no mnemonic processing. A caption wider than its button
-        // (the 16-colour palette is narrow) is cut at the end, not at both sides.
+        // An "&" is shown as itself: no mnemonic processing. The window is as wide as the
+        // captions need; only one wider than the screen is cut, at its end.
         const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, r.width() - 4);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, shown);
     };
@@ -370,7 +378,19 @@ void frmPalette::RefreshPalette() {
     QList<int> colours = PaletteFile.isEmpty() ? builtInColours(ColourCount)
                                                : readJascPalette(PaletteFile, ColourCount);
     // 4, 8 or 16 cells a row; palette files get the same widths as the built-in sets.
-    const int outerWidth = ColourCount == 16 ? 90 : ColourCount == 48 ? 169 : 329;
+    const int gridOuterWidth = ColourCount == 16 ? 90 : ColourCount == 48 ? 169 : 329;
+    // The full-width buttons take their captions whole ("More Colours..." is wider than the
+    // four cells of the 16-colour set in most fonts): the window widens, up to the screen.
+    int captionWidth = 0;
+    const QFontMetrics metrics(font());
+    if (AllowExtendedSelect)
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(ExtendedSelectCaption));
+    if (EnhancedColorVisible)
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(EnhancedColorCaption));
+    int outerWidth = std::max(gridOuterWidth,
+                              captionWidth + kButtonPadding + 2 * kMargin - 1 + 2 * kPaletteBorder);
+    if (const QScreen* s = screen()) outerWidth = std::min(outerWidth, s->geometry().width());
+    outerWidth = std::max(outerWidth, gridOuterWidth);
     m_model->setCustomColorsCount(0);
     m_model->setCount(int(colours.size()));
     for (int i = 0; i < colours.size(); ++i)
@@ -385,7 +405,8 @@ void frmPalette::RefreshPalette() {
         m_model->setCustomColors(i + 1, CustomColours[i]);
     m_model->Color = Current;
     m_model->Active = Current;
-    const int innerHeight = m_model->Refresh(outerWidth - 2 * kPaletteBorder);
+    const int innerHeight =
+        m_model->Refresh(outerWidth - 2 * kPaletteBorder, gridOuterWidth - 2 * kPaletteBorder);
     resize(outerWidth, innerHeight + 2 * kPaletteBorder);
     unsetCursor();
 }

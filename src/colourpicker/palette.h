@@ -54,7 +54,9 @@ public:
     int extendedIndex() const { return m_count + m_customCount + 1; }
 
     // Lays out every cell for the parent's inner width; returns the content height (y + 4).
-    int Refresh(int innerWidth);
+    // The colour cells wrap at gridWidth (the inner width when not given), centred in the
+    // window; buttons and separators span the whole inner width.
+    int Refresh(int innerWidth, int gridWidth = 0);
     void paint(QPainter& p, const QPalette& pal, const QFont& font) const;
     // Hover tracking; returns the highlighted index (0 none, -1 enhanced button).
     int CheckHighlight(float x, float y, bool overWindow = true);
@@ -68,12 +70,13 @@ signals:
     void CustomColorAdded(int colour);
 
 private:
-    void placeColourCells(int first, int last, float& x, float& y, int innerWidth);
+    void placeColourCells(int first, int last, float& x, float& y, int gridWidth);
     int m_count = 0;
     int m_customCount = 0;
     QList<Cell> m_cells; // 0 enhanced, 1..count colours, custom, extended
     QList<float> m_separators;
     float m_fullWidth = 0; // separators and full-width buttons span this
+    int m_gridOffset = 0;  // the colour cells' offset from the left margin
     int m_current = 0;     // cell index with the current mark, 0 none
     int m_highlight = 0;   // 0 none, -1 enhanced, else cell index (also the extended button)
     int m_lastHit = 0;

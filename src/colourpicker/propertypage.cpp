@@ -24,23 +24,16 @@ constexpr int tw(int twips) {
 ppgClrPkrGeneral::ppgClrPkrGeneral(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ppgClrPkrGeneral"));
     setWindowTitle(QStringLiteral("General"));
-    setFixedSize(tw(4800), tw(3600));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
 
-    auto addLabelled = [this](const QString& label, QWidget* field, int x, int y) {
-        auto* l = new QLabel(label, this);
-        l->move(tw(x), tw(y) - 15);
-        l->setBuddy(field);
-        field->setGeometry(tw(x), tw(y), tw(1800), tw(285));
-    };
     auto list = [this](const char* name, std::initializer_list<const char*> items) {
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         for (const char* i : items)
             c->addItem(QString::fromLatin1(i));
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { markChanged(); });
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { fieldChanged(); });
         return c;
     };
     m_border = list("cboBorderStyle", {" cpbsNone", " cpbsFixedSingle", " cpbsStandard"});
@@ -49,57 +42,110 @@ ppgClrPkrGeneral::ppgClrPkrGeneral(QWidget* parent) : QWidget(parent) {
                      " cppsMenu", " cppsDialogCommon", " cppsDialogRGB", " cppsPropertyPage"});
     m_style = list("cboStyle", {" cpsyDropDown", " cpsyButton", " cpsyButtonNoText",
                                 " cpsyComboBox", " cpsyComboBoxExtended"});
-    addLabelled(QStringLiteral("&BorderStyle:"), m_border, 135, 360);
-    addLabelled(QStringLiteral("&PickerStyle:"), m_picker, 2115, 360);
-    addLabelled(QStringLiteral("&Style:"), m_style, 2115, 1035);
 
-    static const char* textLabels[4] = {
-        "&Caption:", "&DialogCaption:", "Ex&tendedSelectCaption:", "En&hancedColorCaption:"};
     static const char* textNames[4] = {"txtCaption", "txtDialogCaption", "txtExtendedSelectCaption",
                                        "txtEnhancedColorCaption"};
-    static const int textY[4] = {1035, 1710, 2385, 3060};
     for (int i = 0; i < 4; ++i) {
         m_texts[i] = new QLineEdit(this);
         m_texts[i]->setObjectName(QString::fromLatin1(textNames[i]));
         m_texts[i]->installEventFilter(this);
-        addLabelled(QString::fromLatin1(textLabels[i]), m_texts[i], 135, textY[i]);
-        connect(m_texts[i], &QLineEdit::textChanged, this, [this] { markChanged(); });
+        connect(m_texts[i], &QLineEdit::textChanged, this, [this] { fieldChanged(); });
     }
 
     static const char* checkCaptions[4] = {"&Enabled", "E&xpandedDialogs", "&AllowExtendedSelect",
                                            "EnhancedColor&Visible"};
     static const char* checkNames[4] = {"chkEnabled", "chkExpandedDialogs",
                                         "chkAllowExtendedSelect", "chkEnhancedColorVisible"};
-    static const int checkY[4] = {1485, 1800, 2115, 2430};
     for (int i = 0; i < 4; ++i) {
         m_checks[i] = new QCheckBox(QString::fromLatin1(checkCaptions[i]), this);
         m_checks[i]->setObjectName(QString::fromLatin1(checkNames[i]));
-        m_checks[i]->setGeometry(tw(2115), tw(checkY[i]), tw(2500), tw(285));
-        connect(m_checks[i], &QCheckBox::toggled, this, [this] { markChanged(); });
+        connect(m_checks[i], &QCheckBox::toggled, this, [this] { fieldChanged(); });
     }
 
     m_sample = new otxColourPicker(this);
     m_sample->setObjectName(QStringLiteral("ctlSample"));
-    m_sample->setGeometry(tw(2115), tw(2970), tw(1230), tw(420));
     m_sample->setStyle(otxColourPicker::cpsyButton);
     m_sample->setCaption(QStringLiteral("&Change..."));
     m_sample->setDialogCaption(QStringLiteral("Select a Colour"));
     m_sample->setFont(tahoma);
     connect(m_sample, &otxColourPicker::Change, this, [this] { markChanged(); });
 
-    // The sample follows the lists, check boxes and the two caption boxes.
-    connect(m_border, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_sample->setBorderStyle(std::max(0, i)); });
-    connect(m_style, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_sample->setStyle(std::max(0, i)); });
-    connect(m_picker, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_sample->setPickerStyle(std::max(0, i)); });
-    connect(m_checks[0], &QCheckBox::toggled, m_sample, &otxColourPicker::setEnabled);
-    connect(m_checks[1], &QCheckBox::toggled, m_sample, &otxColourPicker::setExpandedDialogs);
-    connect(m_checks[2], &QCheckBox::toggled, m_sample, &otxColourPicker::setAllowExtendedSelect);
-    connect(m_checks[3], &QCheckBox::toggled, m_sample, &otxColourPicker::setEnhancedColorVisible);
-    connect(m_texts[0], &QLineEdit::textChanged, m_sample, &otxColourPicker::setCaption);
-    connect(m_texts[1], &QLineEdit::textChanged, m_sample, &otxColourPicker::setDialogCaption);
+    layOut();
+    // Until a selection arrives, the fields describe the sample itself.
+    loadFields(m_sample);
+}
+
+void ppgClrPkrGeneral::layOut() {
+    // The page's places, widened and moved down where this font's texts need more room.
+    const int labelHeight = fontMetrics().height();
+    const int gap = 4;
+    auto height = [](QWidget* w, int twips) {
+        return std::max(tw(twips), w->minimumSizeHint().height());
+    };
+
+    static const char* listLabels[3] = {"&BorderStyle:", "&PickerStyle:", "&Style:"};
+    static const char* textLabels[4] = {
+        "&Caption:", "&DialogCaption:", "Ex&tendedSelectCaption:", "En&hancedColorCaption:"};
+    QLabel* labels[7];
+    QComboBox* lists[3] = {m_border, m_picker, m_style};
+    for (int i = 0; i < 3; ++i) {
+        labels[i] = new QLabel(QString::fromLatin1(listLabels[i]), this);
+        labels[i]->setBuddy(lists[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        labels[3 + i] = new QLabel(QString::fromLatin1(textLabels[i]), this);
+        labels[3 + i]->setBuddy(m_texts[i]);
+    }
+
+    // Left column: the border style list and the four text boxes, each under its label.
+    const int left = tw(135);
+    int leftWidth = tw(1800);
+    for (int i : {0, 3, 4, 5, 6})
+        leftWidth = std::max(leftWidth, labels[i]->sizeHint().width());
+    QWidget* leftFields[5] = {m_border, m_texts[0], m_texts[1], m_texts[2], m_texts[3]};
+    QLabel* leftLabels[5] = {labels[0], labels[3], labels[4], labels[5], labels[6]};
+    static const int leftY[5] = {360, 1035, 1710, 2385, 3060};
+    int bottom = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int y = std::max(tw(leftY[i]), bottom + gap + labelHeight);
+        leftLabels[i]->setGeometry(left, y - labelHeight - 1, leftWidth, labelHeight);
+        const int h = height(leftFields[i], 285);
+        leftFields[i]->setGeometry(left, y, leftWidth, h);
+        bottom = y + h;
+    }
+
+    // Right column: two lists, the check boxes and the sample, clear of the left column's
+    // labels.
+    const int right = std::max(tw(2115), left + leftWidth + 3 * gap);
+    int rightWidth = tw(1800);
+    for (QComboBox* c : {m_picker, m_style})
+        rightWidth = std::max(rightWidth, c->sizeHint().width());
+    for (QCheckBox* c : m_checks)
+        rightWidth = std::max(rightWidth, c->sizeHint().width());
+    int rightBottom = 0;
+    QComboBox* rightLists[2] = {m_picker, m_style};
+    QLabel* rightLabels[2] = {labels[1], labels[2]};
+    static const int listY[2] = {360, 1035};
+    for (int i = 0; i < 2; ++i) {
+        const int y = std::max(tw(listY[i]), rightBottom + gap + labelHeight);
+        rightLabels[i]->setGeometry(right, y - labelHeight - 1, rightWidth, labelHeight);
+        const int h = height(rightLists[i], 285);
+        rightLists[i]->setGeometry(right, y, rightWidth, h);
+        rightBottom = y + h;
+    }
+    static const int checkY[4] = {1485, 1800, 2115, 2430};
+    for (int i = 0; i < 4; ++i) {
+        const int y = std::max(tw(checkY[i]), rightBottom + 1);
+        const int h = std::max(tw(285), m_checks[i]->sizeHint().height());
+        m_checks[i]->setGeometry(right, y, rightWidth, h);
+        rightBottom = y + h;
+    }
+    const int sampleY = std::max(tw(2970), rightBottom + gap);
+    m_sample->setGeometry(right, sampleY, tw(1230), tw(420));
+    rightBottom = sampleY + tw(420);
+
+    setFixedSize(std::max(tw(4800), right + rightWidth + left),
+                 std::max(tw(3600), std::max(bottom, rightBottom) + left));
 }
 
 void ppgClrPkrGeneral::setSelectedControls(const QList<otxColourPicker*>& pickers) {
@@ -119,14 +165,18 @@ QList<otxColourPicker*> ppgClrPkrGeneral::SelectedControls() const {
 void ppgClrPkrGeneral::SelectionChanged() {
     const auto selected = SelectedControls();
     if (selected.isEmpty()) return;
-    otxColourPicker* first = selected.first();
+    loadFields(selected.first());
+}
+
+void ppgClrPkrGeneral::loadFields(const otxColourPicker* first) {
     m_loading = true;
     m_sample->setColor(first->Color());
     auto clampIndex = [](int v, int count) { return v >= 0 && v < count ? v : -1; };
     m_border->setCurrentIndex(clampIndex(first->BorderStyle(), 3));
     m_style->setCurrentIndex(clampIndex(first->Style(), 5));
     m_picker->setCurrentIndex(clampIndex(first->PickerStyle(), 8));
-    m_checks[0]->setChecked(first->Enabled());
+    // The picker's own setting, which Apply writes back; a disabled parent is not the page's.
+    m_checks[0]->setChecked(!first->testAttribute(Qt::WA_ForceDisabled));
     m_checks[1]->setChecked(first->ExpandedDialogs());
     m_checks[2]->setChecked(first->AllowExtendedSelect());
     m_checks[3]->setChecked(first->EnhancedColorVisible());
@@ -136,6 +186,7 @@ void ppgClrPkrGeneral::SelectionChanged() {
     m_texts[3]->setText(first->EnhancedColorCaption());
     m_loading = false;
     m_changed = false;
+    showSampleFromFields();
 }
 
 void ppgClrPkrGeneral::ApplyChanges() {
@@ -158,6 +209,34 @@ void ppgClrPkrGeneral::ApplyChanges() {
         }
     }
     m_changed = false;
+}
+
+void ppgClrPkrGeneral::fieldChanged() {
+    markChanged();
+    showSampleFromFields();
+}
+
+void ppgClrPkrGeneral::showSampleFromFields() {
+    // Built from all the current values, not from the one that changed: a list set to the
+    // index it already had reports no change, and the sample must still match it.
+    try {
+        if (m_border->currentIndex() >= 0) m_sample->setBorderStyle(m_border->currentIndex());
+        if (m_style->currentIndex() >= 0) m_sample->setStyle(m_style->currentIndex());
+        if (m_picker->currentIndex() >= 0) m_sample->setPickerStyle(m_picker->currentIndex());
+    } catch (const TintBoxError&) {
+        // The lists hold valid values only.
+    }
+    m_sample->setEnabled(m_checks[0]->isChecked());
+    m_sample->setExpandedDialogs(m_checks[1]->isChecked());
+    m_sample->setAllowExtendedSelect(m_checks[2]->isChecked());
+    m_sample->setEnhancedColorVisible(m_checks[3]->isChecked());
+    m_sample->setCaption(m_texts[0]->text());
+    m_sample->setDialogCaption(m_texts[1]->text());
+}
+
+void ppgClrPkrGeneral::showEvent(QShowEvent* e) {
+    showSampleFromFields();
+    QWidget::showEvent(e);
 }
 
 bool ppgClrPkrGeneral::eventFilter(QObject* o, QEvent* e) {

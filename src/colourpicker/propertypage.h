@@ -37,11 +37,18 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void layOut();
+    // Copies a picker into the fields and the sample, and clears the changed flag.
+    void loadFields(const otxColourPicker* picker);
     void markChanged() {
         if (!m_loading) m_changed = true;
     }
+    void fieldChanged();
+    // Sets the sample from every list, check box and the two caption boxes.
+    void showSampleFromFields();
     QList<QPointer<otxColourPicker>> m_selected;
     otxColourPicker* m_sample;
     QComboBox* m_border;

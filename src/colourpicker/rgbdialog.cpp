@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTimer>
+#include <QValidator>
+#include <cmath>
 
 namespace tintbox {
 
@@ -20,16 +22,38 @@ constexpr int tw(int twips) {
     return (twips + 7) / 15;
 }
 
-// The leading digits of a value box, as the scroll bar would take them; at most 255.
-int leadingNumber(const QString& text) {
+// The number a value box's text begins with (digits, and a fraction after a point), converted
+// to the nearest whole number; 0 when it begins with none. Never below 0: the scroll bar starts
+// there.
+int boxNumber(const QString& text) {
     const QString t = text.trimmed();
-    long long n = 0;
-    for (QChar ch : t) {
-        if (!ch.isDigit() || ch.unicode() > 127) break;
-        n = std::min<long long>(n * 10 + (ch.unicode() - '0'), 1000000);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        negative = t[i++] == QLatin1Char('-');
+    double n = 0;
+    for (; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i)
+        n = std::min(n * 10 + (t[i].unicode() - '0'), 1e6);
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        double place = 0.1;
+        for (++i; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) {
+            n += (t[i].unicode() - '0') * place;
+            place /= 10;
+        }
     }
-    return int(n);
+    return negative ? 0 : int(std::lround(n));
 }
+
+// Only digits get into a value box, however they come: typed, pasted, dropped or composed.
+class DigitsOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override {
+        for (QChar ch : text)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return Invalid;
+        return Acceptable;
+    }
+};
 } // namespace
 
 // ---- otxSpinButton ----
@@ -152,6 +176,9 @@ frmRGBDialog::frmRGBDialog(QWidget* parent)
         auto* box = new QLineEdit(QStringLiteral("0"), frame);
         box->setObjectName(QStringLiteral("txt") + name);
         box->setMaxLength(6);
+        box->setValidator(new DigitsOnly(box));
+        // A refused key or paste beeps; the box keeps what it had.
+        connect(box, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
         box->setGeometry(tw(3960), tw(boxY[row]), tw(645), tw(285));
         box->installEventFilter(this);
         label->setBuddy(box);
@@ -237,13 +264,13 @@ void frmRGBDialog::colourPreview() {
 }
 
 void frmRGBDialog::scrolled(int row) {
-    if (leadingNumber(m_boxes[row]->text()) != m_bars[row]->value())
+    if (boxNumber(m_boxes[row]->text()) != m_bars[row]->value())
         m_boxes[row]->setText(QString::number(m_bars[row]->value()));
     colourPreview();
 }
 
 void frmRGBDialog::boxChanged(int row) {
-    int n = leadingNumber(m_boxes[row]->text());
+    int n = boxNumber(m_boxes[row]->text());
     if (n > 255) {
         // The scroll bar stops at 255, so the box does too.
         n = 255;
@@ -255,7 +282,7 @@ void frmRGBDialog::boxChanged(int row) {
 }
 
 void frmRGBDialog::spin(int row, int delta) {
-    const int n = leadingNumber(m_boxes[row]->text());
+    const int n = boxNumber(m_boxes[row]->text());
     int next;
     if (delta > 0)
         next = n > 254 ? 0 : n + 1;
@@ -265,23 +292,9 @@ void frmRGBDialog::spin(int row, int delta) {
 }
 
 bool frmRGBDialog::eventFilter(QObject* o, QEvent* e) {
-    for (QLineEdit* box : m_boxes) {
-        if (o != box) continue;
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            const QString text = k->text();
-            if (!text.isEmpty() && text.at(0).isPrint() &&
-                !(k->modifiers() & Qt::ControlModifier)) {
-                const QChar ch = text.at(0);
-                if (!(ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))) {
-                    QApplication::beep();
-                    return true;
-                }
-            }
-        } else if (e->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        }
-    }
+    if (e->type() == QEvent::FocusIn)
+        for (QLineEdit* box : m_boxes)
+            if (o == box) QTimer::singleShot(0, box, &QLineEdit::selectAll);
     return QDialog::eventFilter(o, e);
 }
 

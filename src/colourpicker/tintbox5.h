@@ -16,6 +16,9 @@
 //
 // Saved settings. The host hands a property bag to ReadProperties()/WriteProperties(); hosts that
 // only have a variant map use the invokables of the same names.
+//
+// A host may hold the picker as a plain QWidget: QWidget::setEnabled (on the picker or on a
+// parent) and QWidget::setFont act on it exactly as the Enabled and Font properties do.
 #include "tintboxerror.h"
 
 #include <QFont>
@@ -32,9 +35,11 @@ class QMenu;
 namespace tintbox {
 
 class frmPalette;
+class TintBoxProbe;
+struct FaceState;
 
 // The host's saved form data for one control. Keys are matched without regard to case.
-class TintBoxPropertyBag {
+class TINTBOX5_EXPORT TintBoxPropertyBag {
 public:
     virtual ~TintBoxPropertyBag() = default;
     virtual QVariant readProperty(const QString& name, const QVariant& defaultValue) = 0;
@@ -43,7 +48,7 @@ public:
 };
 
 // A bag over an ordered list of key/value pairs (the write order is kept).
-class ListPropertyBag : public TintBoxPropertyBag {
+class TINTBOX5_EXPORT ListPropertyBag : public TintBoxPropertyBag {
 public:
     QList<QPair<QString, QVariant>> entries;
     QStringList reads; // keys asked for, in order
@@ -51,7 +56,7 @@ public:
     void writeProperty(const QString& name, const QVariant& value) override;
 };
 
-class otxColourPicker : public QWidget {
+class TINTBOX5_EXPORT otxColourPicker : public QWidget {
     Q_OBJECT
     Q_CLASSINFO("DefaultProperty", "Color")
     Q_PROPERTY(bool Redraw READ Redraw WRITE propRedraw)
@@ -148,8 +153,9 @@ public:
     void setCaption(const QString& v);
     int Color() const { return m_color; }
     void setColor(int v);
-    bool Enabled() const { return m_enabled; }
-    void setEnabled(bool v);
+    // Whether the picker takes input, however it was disabled (itself or through a parent).
+    // Setting it is QWidget::setEnabled.
+    bool Enabled() const { return isEnabled(); }
     int DropDownMaskColor() const { return m_maskColor; }
     void setDropDownMaskColor(int v);
     QImage DropDownPicture() const { return m_picture; }
@@ -168,20 +174,21 @@ public:
     void setShadowDkColor(int v);
     int BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int v);
-    QString FontName() const { return m_font.family(); }
+    QString FontName() const { return font().family(); }
     void setFontName(const QString& v);
-    bool FontBold() const { return m_font.bold(); }
+    bool FontBold() const { return font().bold(); }
     void setFontBold(bool v);
-    bool FontItalic() const { return m_font.italic(); }
+    bool FontItalic() const { return font().italic(); }
     void setFontItalic(bool v);
-    bool FontUnderline() const { return m_font.underline(); }
+    bool FontUnderline() const { return font().underline(); }
     void setFontUnderline(bool v);
-    bool FontStrikethru() const { return m_font.strikeOut(); }
+    bool FontStrikethru() const { return font().strikeOut(); }
     void setFontStrikethru(bool v);
-    double FontSize() const { return m_font.pointSizeF(); }
+    double FontSize() const;
     void setFontSize(double v);
-    QFont Font() const { return m_font; }
-    void setFont(const QFont& v);
+    // The widget's font: the host's (ambient) font until the picker is given its own.
+    // Setting it is QWidget::setFont.
+    QFont Font() const { return font(); }
     // A null font is how a host says "Nothing": error 380.
     void setFontNothing();
     QString Version() const;
@@ -212,20 +219,6 @@ public:
     void ReadProperties(TintBoxPropertyBag& bag);
     void WriteProperties(TintBoxPropertyBag& bag) const;
 
-    // The state the face is drawn from, for the palette and for tests.
-    bool isPushed() const { return m_pushed; }
-    bool isEllipsisPushed() const { return m_ellipsisPushed; }
-    bool hasFocusMark() const { return m_hasFocus; }
-    bool isPaletteOpen() const { return m_paletteOpen; }
-    frmPalette* paletteWindow() const { return m_palette; }
-    QMenu* colourMenu() const { return m_menu; }
-    // The finished face as last painted.
-    QImage faceImage() const { return m_face; }
-    // Scroll-arrow width used by the geometry of the combo styles.
-    int arrowWidth() const;
-    QRect colourArea() const;
-    QRect focusArea() const;
-
     // Methods.
     Q_INVOKABLE void ForceClick();
     Q_INVOKABLE int ShowRGBDialog(int DefaultColor = 0,
@@ -250,9 +243,6 @@ public:
     Q_INVOKABLE QVariantMap WriteProperties() const;
     Q_INVOKABLE int LastErrorNumber() const { return m_lastErrorNumber; }
     Q_INVOKABLE QString LastErrorDescription() const { return m_lastErrorDescription; }
-
-    // Runs the picker as a click would; used by ForceClick, keys and the mouse.
-    void activate(bool keyboard, bool forced, bool mouseOverControl);
 
 signals:
     void BeforeChange(int NewColor, bool& Cancel);
@@ -288,143 +278,75 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // Follows the widget's enabled state and font, however they were changed.
     void changeEvent(QEvent* e) override;
 
 private:
-    // Meta-object write functions: never throw.
-    void propRedraw(bool v) {
-        guarded([&] { setRedraw(v); });
-    }
-    void propPaletteFile16(const QString& v) {
-        guarded([&] { setPaletteFile16(v); });
-    }
-    void propPaletteFile48(const QString& v) {
-        guarded([&] { setPaletteFile48(v); });
-    }
-    void propPaletteFile256(const QString& v) {
-        guarded([&] { setPaletteFile256(v); });
-    }
-    void propDialogCaption(const QString& v) {
-        guarded([&] { setDialogCaption(v); });
-    }
-    void propPropertyPage(QObject* v) {
-        guarded([&] { setPropertyPage(v); });
-    }
-    void propExpandedDialogs(bool v) {
-        guarded([&] { setExpandedDialogs(v); });
-    }
-    void propAllowExtendedSelect(bool v) {
-        guarded([&] { setAllowExtendedSelect(v); });
-    }
-    void propPickerStyle(int v) {
-        guarded([&] { setPickerStyle(v); });
-    }
-    void propForeColor(int v) {
-        guarded([&] { setForeColor(v); });
-    }
-    void propCaption(const QString& v) {
-        guarded([&] { setCaption(v); });
-    }
-    void propColor(int v) {
-        guarded([&] { setColor(v); });
-    }
-    void propEnabled(bool v) {
-        guarded([&] { setEnabled(v); });
-    }
-    void propDropDownMaskColor(int v) {
-        guarded([&] { setDropDownMaskColor(v); });
-    }
-    void propDropDownPicture(const QImage& v) {
-        guarded([&] { setDropDownPicture(v); });
-    }
-    void propStyle(int v) {
-        guarded([&] { setStyle(v); });
-    }
-    void propBackColor(int v) {
-        guarded([&] { setBackColor(v); });
-    }
-    void propHighlightColor(int v) {
-        guarded([&] { setHighlightColor(v); });
-    }
-    void propHighlightDkColor(int v) {
-        guarded([&] { setHighlightDkColor(v); });
-    }
-    void propShadowColor(int v) {
-        guarded([&] { setShadowColor(v); });
-    }
-    void propShadowDkColor(int v) {
-        guarded([&] { setShadowDkColor(v); });
-    }
-    void propBorderStyle(int v) {
-        guarded([&] { setBorderStyle(v); });
-    }
-    void propFontName(const QString& v) {
-        guarded([&] { setFontName(v); });
-    }
-    void propFontBold(bool v) {
-        guarded([&] { setFontBold(v); });
-    }
-    void propFontItalic(bool v) {
-        guarded([&] { setFontItalic(v); });
-    }
-    void propFontUnderline(bool v) {
-        guarded([&] { setFontUnderline(v); });
-    }
-    void propFontStrikethru(bool v) {
-        guarded([&] { setFontStrikethru(v); });
-    }
-    void propFontSize(double v) {
-        guarded([&] { setFontSize(v); });
-    }
-    void propFont(const QFont& v) {
-        guarded([&] { setFont(v); });
-    }
-    void propFontReset() {
-        guarded([&] { setFontNothing(); });
-    }
-    void propVersion(const QString&) {}
-    void propOwnerDrawMode(int v) {
-        guarded([&] { setOwnerDrawMode(v); });
-    }
-    void propEnhancedColorVisible(bool v) {
-        guarded([&] { setEnhancedColorVisible(v); });
-    }
-    void propEnhancedColorCaption(const QString& v) {
-        guarded([&] { setEnhancedColorCaption(v); });
-    }
-    void propExtendedSelectCaption(const QString& v) {
-        guarded([&] { setExtendedSelectCaption(v); });
-    }
-    void propCustomColorCount(int v) {
-        guarded([&] { setCustomColorCount(v); });
-    }
-    void propEnhancedIsSelected(bool v) {
-        guarded([&] { setEnhancedIsSelected(v); });
-    }
-    void propMousePointer(int v) {
-        guarded([&] { setMousePointer(v); });
-    }
-    void propMouseIcon(const QImage& v) {
-        guarded([&] { setMouseIcon(v); });
-    }
+    // Meta-object write functions: never throw (propertyadapters.cpp).
+    void propRedraw(bool v);
+    void propPaletteFile16(const QString& v);
+    void propPaletteFile48(const QString& v);
+    void propPaletteFile256(const QString& v);
+    void propDialogCaption(const QString& v);
+    void propPropertyPage(QObject* v);
+    void propExpandedDialogs(bool v);
+    void propAllowExtendedSelect(bool v);
+    void propPickerStyle(int v);
+    void propForeColor(int v);
+    void propCaption(const QString& v);
+    void propColor(int v);
+    void propEnabled(bool v);
+    void propDropDownMaskColor(int v);
+    void propDropDownPicture(const QImage& v);
+    void propStyle(int v);
+    void propBackColor(int v);
+    void propHighlightColor(int v);
+    void propHighlightDkColor(int v);
+    void propShadowColor(int v);
+    void propShadowDkColor(int v);
+    void propBorderStyle(int v);
+    void propFontName(const QString& v);
+    void propFontBold(bool v);
+    void propFontItalic(bool v);
+    void propFontUnderline(bool v);
+    void propFontStrikethru(bool v);
+    void propFontSize(double v);
+    void propFont(const QFont& v);
+    void propFontReset();
+    void propVersion(const QString&);
+    void propOwnerDrawMode(int v);
+    void propEnhancedColorVisible(bool v);
+    void propEnhancedColorCaption(const QString& v);
+    void propExtendedSelectCaption(const QString& v);
+    void propCustomColorCount(int v);
+    void propEnhancedIsSelected(bool v);
+    void propMousePointer(int v);
+    void propMouseIcon(const QImage& v);
 
     bool guarded(const std::function<void()>& f);
     void reportError(const TintBoxError& e);
     void setPaletteFile(int which, const QString& v);
+    // Painting (colourpicker.cpp): the face is a function of faceState().
+    FaceState faceState() const;
     void repaintFace();
     void renderFace();
     void updateAccessKeys();
     void updateCursor();
+    // Activation (activation.cpp).
+    void activate(bool keyboard, bool forced, bool mouseOverControl);
     int runPalette(int count);
     void runMenu();
-    bool isComboStyle() const { return m_style == cpsyComboBox || m_style == cpsyComboBoxExtended; }
-    bool overEllipsis(int x) const;
-    void pressed(Qt::MouseButton button, int x);
-    void trackingTick();
-    void watchTick();
     void applyPicked(int colour, bool clearEnhanced = true);
-    void drawFace(QPainter& p);
+    void watchTick();
     bool paletteOrItsDialogActive() const;
+    void prepareSharedCustomColours() const;
+    // Input (input.cpp).
+    bool isComboStyle() const { return m_style == cpsyComboBox || m_style == cpsyComboBoxExtended; }
+    int arrowWidth() const;
+    bool overEllipsis(int x) const;
+    void pressed(int button, int x);
+    void trackingTick();
+    void releaseFace();
 
     // Properties.
     bool m_redraw = true;
@@ -438,7 +360,6 @@ private:
     QString m_caption;
     bool m_captionSet = false; // until set, the caption is the instance's own name
     int m_color = 0xFFFFFF;
-    bool m_enabled = true;
     int m_maskColor = 0xFF00FF;
     QImage m_picture;
     bool m_pictureSet = false;
@@ -449,8 +370,6 @@ private:
     int m_shadowColor = int(0x80000010u);
     int m_shadowDkColor = int(0x80000015u);
     int m_borderStyle = cpbsStandard;
-    QFont m_font;
-    QFont m_ambientFont;
     int m_ownerDrawMode = cpodNone;
     bool m_enhancedVisible = false;
     QString m_enhancedCaption = QStringLiteral("None");
@@ -480,14 +399,8 @@ private:
     QImage m_face;
     int m_lastErrorNumber = 0;
     QString m_lastErrorDescription;
+
+    friend class TintBoxProbe;
 };
 
-// Pickers alive in this process (the library may be unloaded when none is).
-int liveControlCount();
-
-// The built-in 9 by 5 drop-down arrow: black on the mask colour 0xFF00FF.
-QImage builtInArrow();
-
 } // namespace tintbox
-
-using tintbox::otxColourPicker;

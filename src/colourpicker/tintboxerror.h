@@ -5,6 +5,9 @@
 #include <QString>
 #include <stdexcept>
 
+// What the library shows to its hosts. Everything else in it stays inside the library.
+#define TINTBOX5_EXPORT __attribute__((visibility("default")))
+
 namespace tintbox {
 
 // The object-error base that library-defined error numbers are offset from.
@@ -20,7 +23,8 @@ constexpr int kErrInvalidHex = kObjectErrorBase + 4;
 
 inline const QString kErrorSource = QStringLiteral("TintBox5.otxColourPicker");
 
-class TintBoxError : public std::runtime_error {
+// Exported so that a host catching it in another module matches its type.
+class TINTBOX5_EXPORT TintBoxError : public std::runtime_error {
 public:
     TintBoxError(int number, const QString& description, const QString& source = kErrorSource)
         : std::runtime_error(description.toStdString()), m_number(number),

@@ -1,16 +1,23 @@
 // The picker used directly by C++: properties, saved settings, activation, the palette, the
 // menu, the dialogs, conversions and the painted face.
 #include "colours.h"
+#include "facepainter.h"
+#include "keycodes.h"
 #include "palette.h"
 #include "propertypage.h"
 #include "rgbdialog.h"
-#include "tintbox5.h"
+#include "systemdialog.h"
+#include "tintbox5_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -25,13 +32,14 @@
 #include "whenready.h"
 
 using namespace tintbox;
+using Probe = TintBoxProbe;
 
 namespace {
 
 const QString kFixtures = QStringLiteral(KORVEL_FIXTURES "/colourpicker/");
 
 QWidget* visiblePalette(otxColourPicker* p) {
-    return p->paletteWindow() && p->paletteWindow()->isVisible() ? p->paletteWindow() : nullptr;
+    return Probe::palette(*p) && Probe::palette(*p)->isVisible() ? Probe::palette(*p) : nullptr;
 }
 
 // Centre of palette cell `index` in the palette window's coordinates.
@@ -41,10 +49,7 @@ QPoint cellCentre(frmPalette* pal, int index) {
 }
 
 QRgb px(const otxColourPicker& p, int x, int y) {
-    return p.faceImage().pixel(x, y) | 0xFF000000u;
-}
-QRgb rgbOf(int colour) {
-    return toQColor(colour).rgb();
+    return Probe::face(p).pixel(x, y) | 0xFF000000u;
 }
 
 struct Host {
@@ -113,12 +118,35 @@ private slots:
     void rgbDialogSpinAndCancel();
     void rgbDialogPickerStyle();
     void systemDialogCustomColours();
-    void faceOfEveryStyle();
+    void faceColourArea_data();
+    void faceColourArea();
+    void faceBorders_data();
+    void faceBorders();
     void facePushedDisabledEnhanced();
     void ownerDraw();
     void propertyPageApply();
     void versionText_data();
     void versionText();
+
+    void disabledTheQtWay_data();
+    void disabledTheQtWay();
+    void fontGivenAsWidget();
+    void keyCodes_data();
+    void keyCodes();
+    void keyEventsForEveryKey();
+    void mouseDownAsTheHostLeftIt_data();
+    void mouseDownAsTheHostLeftIt();
+    void spaceLetGoWhenFocusLeaves();
+    void rgbDialogValueBoxes_data();
+    void rgbDialogValueBoxes();
+    void systemDialogExpandedOrNot_data();
+    void systemDialogExpandedOrNot();
+    void propertyPageSampleFollowsFields_data();
+    void propertyPageSampleFollowsFields();
+    void propertyPageNothingClipped();
+    void enhancedCaptionWhole_data();
+    void enhancedCaptionWhole();
+    void builtInColourSets();
 };
 
 // ---- properties ----
@@ -311,7 +339,7 @@ void TintBoxTest::persistenceKeepsOutOfRangeValues() {
     QCOMPARE(p.Style(), 9);
     QCOMPARE(p.PickerStyle(), 12);
     QCOMPARE(p.Color(), 0xFFFFFF); // missing "Color" gives white
-    QVERIFY(!p.faceImage().isNull());
+    QVERIFY(!Probe::face(p).isNull());
     QSignalSpy change(&p, &otxColourPicker::Change);
     p.ForceClick(); // an unknown picker style picks nothing
     QCOMPARE(change.count(), 0);
@@ -384,7 +412,7 @@ void TintBoxTest::eventOrderAndCancel() {
     QCOMPARE(seen, events);
     QCOMPARE(p.Color(), colour);
     if (!cancelPicker) QCOMPARE(arrivedWith, 0xFFFFFF);
-    QVERIFY(!p.isPushed());
+    QVERIFY(!Probe::pushed(p));
 }
 
 void TintBoxTest::mouseActivation() {
@@ -400,16 +428,16 @@ void TintBoxTest::mouseActivation() {
     QSignalSpy up(p, &otxColourPicker::MouseUp);
 
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(p->isPushed());
-    QVERIFY(p->hasFocusMark());
+    QVERIFY(Probe::pushed(*p));
+    QVERIFY(Probe::hasFocus(*p));
     // While the button is held, the face follows the cursor in and out of the control.
     QCursor::setPos(p->mapToGlobal(QPoint(200, 150)));
-    QTRY_VERIFY(!p->isPushed());
+    QTRY_VERIFY(!Probe::pushed(*p));
     QCursor::setPos(p->mapToGlobal(QPoint(10, 10)));
-    QTRY_VERIFY(p->isPushed());
+    QTRY_VERIFY(Probe::pushed(*p));
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(200, 150)); // released outside
     QCOMPARE(requests, 0);
-    QVERIFY(!p->isPushed());
+    QVERIFY(!Probe::pushed(*p));
     QCOMPARE(up.count(), 1);
 
     QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(10, 10));
@@ -428,8 +456,8 @@ void TintBoxTest::mouseActivation() {
     });
     const QPoint ellipsis(p->width() - 3, 10);
     QTest::mousePress(p, Qt::LeftButton, {}, ellipsis);
-    QVERIFY(p->isEllipsisPushed());
-    QVERIFY(!p->isPushed());
+    QVERIFY(Probe::ellipsisPushed(*p));
+    QVERIFY(!Probe::pushed(*p));
     QTest::mouseRelease(p, Qt::LeftButton, {}, ellipsis);
     QCOMPARE(dialogs, 1);
     QCOMPARE(requests, 1);
@@ -442,7 +470,7 @@ void TintBoxTest::mouseActivation() {
         connect(p, &otxColourPicker::MouseDown, [&](int&, int&, int&, int&) { ++downs; });
     QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseDClick(p, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(p->isPushed()); // the second press still presses the face
+    QVERIFY(Probe::pushed(*p)); // the second press still presses the face
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(10, 10));
     disconnect(countDowns);
     QCOMPARE(doubles.count(), 1);
@@ -477,7 +505,7 @@ void TintBoxTest::keyboardActivation() {
     });
     QTest::keyClick(h.picker, Qt::Key(key));
     QCOMPARE(requests, opens ? 1 : 0);
-    QVERIFY(!h.picker->isPushed());
+    QVERIFY(!Probe::pushed(*h.picker));
 }
 
 void TintBoxTest::hostCanRewriteKeyCode() {
@@ -567,9 +595,13 @@ void TintBoxTest::paletteLayout_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("perRow");
     QTest::addColumn<int>("widthTwips");
-    QTest::newRow("16") << 1 << 4 << 4 << 1350;
-    QTest::newRow("48") << 2 << 6 << 8 << 2535;
-    QTest::newRow("256") << 3 << 16 << 16 << 4935;
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("points");
+    QTest::newRow("16") << 1 << 4 << 4 << 1350 << "More Colours..." << 9.0;
+    QTest::newRow("16, Korean") << 1 << 4 << 4 << 1350 << "다른색..." << 9.0;
+    QTest::newRow("16, large font") << 1 << 4 << 4 << 1350 << "More Colours..." << 14.0;
+    QTest::newRow("48") << 2 << 6 << 8 << 2535 << "More Colours..." << 9.0;
+    QTest::newRow("256") << 3 << 16 << 16 << 4935 << "More Colours..." << 9.0;
 }
 
 void TintBoxTest::paletteLayout() {
@@ -580,8 +612,16 @@ void TintBoxTest::paletteLayout() {
     Host h;
     h.picker->setPickerStyle(pickerStyle);
     h.picker->setColor(0); // black is in every set: no custom colour row
+    QFETCH(QString, caption);
+    QFETCH(double, points);
+    QFont font = h.picker->font();
+    font.setPointSizeF(points);
+    h.picker->setFont(font);
+    h.picker->setExtendedSelectCaption(caption);
+    h.picker->setEnhancedColorCaption(caption);
     QSet<float> tops, lefts;
     int width = 0, height = 0, count = 0;
+    float buttonWidth = 0, gridLeft = 0, gridRight = 0;
     whenReady([&] { return visiblePalette(h.picker); },
               [&](QWidget* w) {
                   auto* pal = static_cast<frmPalette*>(w);
@@ -592,16 +632,25 @@ void TintBoxTest::paletteLayout() {
                   }
                   width = pal->width();
                   height = pal->height();
+                  buttonWidth = pal->model()->cell(pal->model()->extendedIndex()).width;
+                  gridLeft = *std::min_element(lefts.begin(), lefts.end());
+                  gridRight = *std::max_element(lefts.begin(), lefts.end()) + 16;
                   QTest::keyClick(h.picker, Qt::Key_Escape);
               });
     h.picker->ForceClick();
     QCOMPARE(count, rows * perRow);
     QCOMPARE(tops.size(), rows);
     QCOMPARE(lefts.size(), perRow);
-    QCOMPARE(width, widthTwips / 15);
+    // The set's own width, or wider for a caption that would not fit; the grid in the middle.
+    QVERIFY(width >= widthTwips / 15);
+    const int captionWidth = QFontMetrics(font).horizontalAdvance(caption);
+    QVERIFY2(buttonWidth >= captionWidth + 8,
+             qPrintable(QStringLiteral("%1 for %2").arg(buttonWidth).arg(captionWidth)));
+    QVERIFY(qAbs((gridLeft - 4) - (width - widthTwips / 15) / 2) <= 1);
+    QVERIFY(gridRight <= width - 2 * kPaletteBorder);
     // Rows of 20 pixels from y 4, a separator and the extended-select button, the frame.
     QCOMPARE(height, 4 + rows * 20 + 6 + 20 + 4 + 4 + 2 * kPaletteBorder);
-    QVERIFY(!h.picker->isPaletteOpen());
+    QVERIFY(!Probe::paletteOpen(*h.picker));
 }
 
 void TintBoxTest::paletteCurrentMarkAndCustomColour() {
@@ -623,7 +672,7 @@ void TintBoxTest::paletteCurrentMarkAndCustomColour() {
     h.picker->ForceClick();
     QCOMPARE(current, 1); // not one of the black cells at the end
     // A cell: its colour inside a sunken edge that keeps all four sides.
-    const QPalette colours = h.picker->paletteWindow()->palette();
+    const QPalette colours = Probe::palette(*h.picker)->palette();
     QCOMPARE(shown.pixel(cell2.topLeft() + QPoint(1, 1)), qRgb(0, 0, 51));
     QCOMPARE(shown.pixel(cell2.bottomRight() - QPoint(1, 1)), qRgb(0, 0, 51));
     QCOMPARE(shown.pixel(cell2.topLeft()), colours.color(QPalette::Dark).rgb());
@@ -703,7 +752,7 @@ void TintBoxTest::paletteClosesWithoutPick() {
               });
     h.picker->ForceClick();
     QVERIFY(!stuck);
-    QVERIFY(!h.picker->paletteWindow()->isVisible());
+    QVERIFY(!Probe::palette(*h.picker)->isVisible());
     QCOMPARE(before, 0);
     QCOMPARE(h.picker->Color(), 0x00FF00);
 }
@@ -717,7 +766,7 @@ void TintBoxTest::paletteExtendedSelectAndEnhanced() {
     setSystemColourDialogHook([&](QWidget* owner, int initial, bool, std::array<int, 16>& custom) {
         ++dialogs;
         dialogLoadedStore = custom[5] == 0xFFFFFF; // empty store reads as white
-        [&] { QCOMPARE(owner, static_cast<QWidget*>(h.picker->paletteWindow())); }();
+        [&] { QCOMPARE(owner, static_cast<QWidget*>(Probe::palette(*h.picker))); }();
         [&] { QCOMPARE(initial, 0); }();
         return answer;
     });
@@ -839,7 +888,7 @@ void TintBoxTest::paletteFileErrors() {
     QCOMPARE(errors[0][0].toInt(), error);
     if (!text.isEmpty()) QCOMPARE(errors[0][1].toString(), "File '" + path + text);
     QCOMPARE(errors[0][2].toString(), QStringLiteral("TintBox5"));
-    QVERIFY(!h.picker->paletteWindow()->isVisible());
+    QVERIFY(!Probe::palette(*h.picker)->isVisible());
     QCOMPARE(before, 0);
 }
 
@@ -857,7 +906,7 @@ void TintBoxTest::paletteFileColours() {
               });
     h.picker->ForceClick();
     QCOMPARE(current, 3);
-    QCOMPARE(width, 90);
+    QVERIFY(width >= 90);
     QCOMPARE(h.picker->Color(), rgb(255, 255, 255));
 }
 
@@ -869,11 +918,15 @@ void TintBoxTest::colourMenu() {
     h.picker->setColor(rgb(0, 0, 128));
     QStringList captions;
     QString ticked;
-    QPoint menuAt;
+    QRect menuAt;
+    QPoint corner;
+    QRect screen;
     whenReady([] { return QApplication::activePopupWidget(); },
               [&](QWidget* w) {
                   auto* menu = qobject_cast<QMenu*>(w);
-                  menuAt = menu->pos();
+                  menuAt = menu->geometry();
+                  corner = h.picker->mapToGlobal(QPoint(0, h.picker->height()));
+                  screen = menu->screen()->geometry();
                   for (QAction* a : menu->actions()) {
                       captions << a->text();
                       if (a->isChecked()) ticked = a->text();
@@ -887,8 +940,17 @@ void TintBoxTest::colourMenu() {
     QCOMPARE(captions.first(), QStringLiteral("Blac&k"));
     QCOMPARE(captions.at(13), QStringLiteral("&Fucshia"));
     QCOMPARE(ticked, QStringLiteral("&Navy"));
-    QCOMPARE(menuAt, h.picker->mapToGlobal(QPoint(0, h.picker->height())));
-    QCOMPARE(h.picker->colourMenu()->title(), QStringLiteral("Colour"));
+    // At the control's bottom-left corner; where the screen ends first, moved only as far as
+    // it takes to keep the whole menu on the screen.
+    QVERIFY(screen.contains(menuAt));
+    if (screen.contains(QRect(corner, menuAt.size()))) {
+        QCOMPARE(menuAt.topLeft(), corner);
+    } else {
+        QVERIFY(menuAt.left() == corner.x() || menuAt.right() == screen.right());
+        QVERIFY(menuAt.top() == corner.y() || menuAt.bottom() <= corner.y() ||
+                menuAt.bottom() == screen.bottom());
+    }
+    QCOMPARE(Probe::menu(*h.picker)->title(), QStringLiteral("Colour"));
     QCOMPARE(change.count(), 1);
     QCOMPARE(h.picker->Color(), rgb(0xC0, 0xC0, 0xC0)); // "Gre&y"
 }
@@ -1071,31 +1133,144 @@ void TintBoxTest::systemDialogCustomColours() {
 
 // ---- the face ----
 
-void TintBoxTest::faceOfEveryStyle() {
-    const QString shots = qEnvironmentVariable("TINTBOX_SHOT_DIR");
-    QWidget host;
-    host.resize(420, 200);
-    for (int style = 0; style <= 4; ++style) {
-        for (int enabled = 1; enabled >= 0; --enabled) {
-            auto* p = new otxColourPicker(&host);
-            p->setGeometry(10 + enabled * 200, 10 + style * 36, 120, 26);
-            p->setStyle(style);
-            p->setCaption(QStringLiteral("&Colour"));
-            p->setColor(rgb(200, 30, 40));
-            p->setEnabled(enabled);
-            p->Refresh();
-            const QPoint c = p->colourArea().center();
-            if (enabled)
-                QCOMPARE(px(*p, c.x(), c.y()), qRgb(200, 30, 40));
-            else
-                QCOMPARE(px(*p, c.x(), c.y()), rgbOf(p->BackColor()));
-        }
+namespace {
+
+// A face state with colours that tell every part and every channel apart.
+FaceState testFace(int style, QSize size) {
+    FaceState s;
+    s.size = size;
+    s.style = style;
+    s.borderStyle = 2;
+    s.arrowWidth = 16;
+    s.color = QColor(200, 30, 40);
+    s.backColor = QColor(210, 211, 212);
+    s.foreColor = QColor(0, 0, 0);
+    s.highlightColor = QColor(250, 251, 252);
+    s.highlightDkColor = QColor(230, 231, 232);
+    s.shadowColor = QColor(100, 101, 102);
+    s.shadowDkColor = QColor(10, 20, 30);
+    s.selectionColor = QColor(40, 80, 160);
+    s.caption = QStringLiteral("&Colour");
+    s.picture = builtInArrow();
+    s.maskColor = QColor(255, 0, 255);
+    s.enhancedCaption = QStringLiteral("None");
+    s.palette = QApplication::palette();
+    return s;
+}
+
+// Pixels of `image` inside `r` that are not `colour`.
+int pixelsNot(const QImage& image, const QRect& r, QColor colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, y) | 0xFF000000u) != colour.rgb();
+    return n;
+}
+
+// The pixels of a rectangle's one-pixel outline.
+QList<QPoint> outline(const QRect& r) {
+    QList<QPoint> out;
+    for (int x = r.left(); x <= r.right(); ++x)
+        out << QPoint(x, r.top()) << QPoint(x, r.bottom());
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        out << QPoint(r.left(), y) << QPoint(r.right(), y);
+    return out;
+}
+
+// Dark pixels (text and lines) in an image.
+int darkPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 128;
+    return n;
+}
+
+} // namespace
+
+void TintBoxTest::faceColourArea_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("pushed");
+    QTest::addColumn<QRect>("area"); // for a 120 by 26 face, arrow width 16
+    QTest::newRow("drop-down") << 0 << false << QRect(5, 5, 91, 16);
+    QTest::newRow("drop-down, pushed") << 0 << true << QRect(6, 6, 92, 16);
+    QTest::newRow("button") << 1 << false << QRect(5, 5, 16, 16);
+    QTest::newRow("button, pushed") << 1 << true << QRect(6, 6, 16, 16);
+    QTest::newRow("button without text") << 2 << false << QRect(5, 5, 110, 16);
+    QTest::newRow("combo") << 3 << false << QRect(6, 6, 92, 14);
+    QTest::newRow("combo, pushed") << 3 << true << QRect(6, 6, 92, 14);
+    QTest::newRow("extended combo") << 4 << false << QRect(6, 6, 76, 14);
+}
+
+void TintBoxTest::faceColourArea() {
+    // The face drawn from a state alone, no widget: the whole colour area and its frame.
+    QFETCH(int, style);
+    QFETCH(bool, pushed);
+    QFETCH(QRect, area);
+    FaceState s = testFace(style, QSize(120, 26));
+    s.pushed = pushed;
+    QCOMPARE(colourArea(s), area);
+    const QImage face = renderFace(s);
+    QCOMPARE(pixelsNot(face, area.adjusted(1, 1, -1, -1), s.color), 0);
+    for (const QPoint& at : outline(area))
+        QCOMPARE(face.pixel(at) | 0xFF000000u, s.shadowDkColor.rgb());
+    // Nothing of the colour outside its area.
+    for (const QPoint& at : outline(area.adjusted(-1, -1, 1, 1)))
+        QVERIFY(face.pixel(at) != s.color.rgb());
+
+    // Disabled: the area shows the background in a shadow-coloured frame, no colour anywhere.
+    s.enabled = false;
+    const QImage off = renderFace(s);
+    QCOMPARE(pixelsNot(off, area.adjusted(1, 1, -1, -1), s.backColor), 0);
+    for (const QPoint& at : outline(area))
+        QCOMPARE(off.pixel(at) | 0xFF000000u, s.shadowColor.rgb());
+    QCOMPARE(pixelsNot(off, off.rect(), s.color), off.width() * off.height());
+}
+
+void TintBoxTest::faceBorders_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("border");
+    QTest::addColumn<bool>("pushed");
+    // Colours of the outer frame's top-left and bottom-right, then of the inner frame's.
+    QTest::addColumn<QList<QColor>>("frames");
+    const FaceState c = testFace(0, {});
+    QTest::newRow("button, single")
+        << 1 << 1 << false << QList<QColor>{c.highlightColor, c.shadowColor};
+    QTest::newRow("button, single, pushed")
+        << 1 << 1 << true << QList<QColor>{c.shadowColor, c.highlightColor};
+    QTest::newRow("button, standard")
+        << 2 << 2 << false
+        << QList<QColor>{c.highlightColor, c.shadowDkColor, c.highlightDkColor, c.shadowColor};
+    QTest::newRow("button, standard, pushed")
+        << 2 << 2 << true
+        << QList<QColor>{c.shadowDkColor, c.highlightColor, c.shadowColor, c.highlightDkColor};
+    QTest::newRow("combo, single")
+        << 3 << 1 << false << QList<QColor>{c.shadowColor, c.highlightColor};
+    QTest::newRow("combo, standard")
+        << 3 << 2 << false
+        << QList<QColor>{c.shadowColor, c.highlightColor, c.shadowDkColor, c.highlightDkColor};
+}
+
+void TintBoxTest::faceBorders() {
+    QFETCH(int, style);
+    QFETCH(int, border);
+    QFETCH(bool, pushed);
+    QFETCH(QList<QColor>, frames);
+    FaceState s = testFace(style, QSize(100, 24));
+    s.borderStyle = border;
+    s.pushed = pushed;
+    const QImage face = renderFace(s);
+    auto at = [&](int x, int y) { return QColor(face.pixel(x, y)); };
+    for (int inset = 0; inset < frames.size() / 2; ++inset) {
+        const QColor topLeft = frames[2 * inset], bottomRight = frames[2 * inset + 1];
+        // Top and left sides, bottom and right sides, away from the corners and the buttons.
+        QCOMPARE(at(40, inset), topLeft);
+        QCOMPARE(at(inset, 12), topLeft);
+        QCOMPARE(at(40, 23 - inset), bottomRight);
+        if (style < 3) QCOMPARE(at(99 - inset, 12), bottomRight);
     }
-    if (!shots.isEmpty()) {
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        host.grab().save(shots + "/faces.png");
-    }
+    s.borderStyle = 0;
+    QCOMPARE(QColor(renderFace(s).pixel(40, 0)), s.backColor);
 }
 
 void TintBoxTest::facePushedDisabledEnhanced() {
@@ -1144,8 +1319,8 @@ void TintBoxTest::facePushedDisabledEnhanced() {
 
     // Combo: colour area left of the drop button.
     p->setStyle(otxColourPicker::cpsyComboBox);
-    const int A = p->arrowWidth();
-    QCOMPARE(p->colourArea(), QRect(6, 6, 60 - (A + 12), 12));
+    const int A = Probe::arrowWidth(*p);
+    QCOMPARE(colourArea(Probe::faceState(*p)), QRect(6, 6, 60 - (A + 12), 12));
     QCOMPARE(px(*p, 8, 12), toQColor(p->Color()).rgb());
 }
 
@@ -1210,6 +1385,523 @@ void TintBoxTest::versionText() {
     QFETCH(int, revision);
     QFETCH(QString, text);
     QCOMPARE(tintbox::versionText(major, minor, revision), text);
+}
+
+// ---- what a host that holds the picker as a plain QWidget meets ----
+
+void TintBoxTest::disabledTheQtWay_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("style");
+    const char* hows[3] = {"Enabled", "QWidget::setEnabled", "parent disabled"};
+    const char* styles[5] = {"drop-down", "button", "", "combo", ""};
+    for (int how = 0; how < 3; ++how)
+        for (int style : {0, 1, 3})
+            QTest::addRow("%s, %s", hows[how], styles[style]) << how << style;
+}
+
+void TintBoxTest::disabledTheQtWay() {
+    QFETCH(int, how);
+    QFETCH(int, style);
+    QWidget window;
+    window.resize(300, 200);
+    auto* box = new QGroupBox(QStringLiteral("Box"), &window);
+    box->setGeometry(10, 10, 200, 100);
+    auto* picker = new otxColourPicker(box);
+    QWidget* asWidget = picker; // all a host creating it by class name has
+    picker->setGeometry(10, 30, 120, 26);
+    picker->setStyle(style);
+    picker->setCaption(QStringLiteral("&Colour"));
+    picker->setColor(rgb(200, 30, 40));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const FaceState on = Probe::faceState(*picker);
+    const QImage enabledFace = Probe::face(*picker);
+    const QRect area = colourArea(on);
+    const QRgb colour = qRgb(200, 30, 40);
+    QCOMPARE(Probe::face(*picker).pixel(area.center()) | 0xFF000000u, colour);
+
+    QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(Probe::pushed(*picker));
+    if (how == 0)
+        asWidget->setProperty("Enabled", false);
+    else if (how == 1)
+        asWidget->setEnabled(false);
+    else
+        box->setEnabled(false);
+
+    QCOMPARE(asWidget->property("Enabled").toBool(), false);
+    QVERIFY(!Probe::pushed(*picker));
+    QVERIFY(!Probe::hasFocus(*picker));
+    const FaceState off = Probe::faceState(*picker);
+    QVERIFY(!off.enabled);
+    const QImage face = Probe::face(*picker);
+    // No colour shows anywhere; the area holds the background in a shadow-coloured frame.
+    QCOMPARE(pixelsNot(face, face.rect(), QColor(colour)), face.width() * face.height());
+    QCOMPARE(pixelsNot(face, area.adjusted(1, 1, -1, -1), off.backColor), 0);
+    if (style == 0) {
+        // The arrow embossed: shadow colour over a highlight copy one pixel down and right.
+        const QPoint arrow(picker->width() - 14, (picker->height() - 5) / 2);
+        QCOMPARE(QColor(face.pixel(arrow)), off.shadowColor);
+        QCOMPARE(QColor(face.pixel(arrow + QPoint(9, 1))), off.highlightColor);
+    } else if (style == 1) {
+        // The caption embossed: highlight-coloured strokes, none in the text colour.
+        const QRect caption(picker->height(), 2, picker->width() - picker->height() - 5,
+                            picker->height() - 4);
+        QVERIFY(pixelsNot(face, caption, off.highlightColor) < caption.width() * caption.height());
+        QCOMPARE(pixelsNot(face, caption, off.foreColor), caption.width() * caption.height());
+        QCOMPARE(pixelsNot(enabledFace, caption, on.highlightColor),
+                 caption.width() * caption.height());
+    } else {
+        // The drop button greyed: its arrow is no longer drawn dark.
+        const QRect button(picker->width() - (on.arrowWidth + 2), 2, on.arrowWidth,
+                           picker->height() - 4);
+        QVERIFY(darkPixels(enabledFace.copy(button)) > 0);
+        QCOMPARE(darkPixels(face.copy(button)), 0);
+    }
+
+    // Saved settings keep the picker's own state: a disabled parent is not saved with it.
+    ListPropertyBag bag;
+    picker->WriteProperties(bag);
+    bool savedDisabled = false;
+    for (const auto& e : bag.entries)
+        savedDisabled = savedDisabled || (e.first == "Enabled" && !e.second.toBool());
+    QCOMPARE(savedDisabled, how != 2);
+
+    if (how == 0)
+        asWidget->setProperty("Enabled", true);
+    else if (how == 1)
+        asWidget->setEnabled(true);
+    else
+        box->setEnabled(true);
+    QVERIFY(picker->Enabled());
+    QCOMPARE(Probe::face(*picker).pixel(area.center()) | 0xFF000000u, colour);
+}
+
+// The rightmost column of the face holding a dark (text) pixel, -1 when none.
+static int inkRight(const QImage& face, int fromX) {
+    for (int x = face.width() - 1; x >= fromX; --x)
+        for (int y = 0; y < face.height(); ++y)
+            if (qGray(face.pixel(x, y)) < 100) return x;
+    return -1;
+}
+
+void TintBoxTest::fontGivenAsWidget() {
+    QWidget host;
+    QFont ambient(QStringLiteral("DejaVu Sans"));
+    ambient.setPointSizeF(9);
+    host.setFont(ambient);
+    auto* picker = new otxColourPicker(&host);
+    QWidget* asWidget = picker;
+    picker->setGeometry(0, 0, 240, 30);
+    picker->setStyle(otxColourPicker::cpsyButton);
+    picker->setCaption(QStringLiteral("Colour"));
+    QCOMPARE(picker->FontSize(), 9.0);
+    const int narrow = inkRight(Probe::face(*picker), 30);
+    QVERIFY(narrow > 30);
+
+    // Until it has a font of its own, the picker follows its host's.
+    QFont larger = ambient;
+    larger.setPointSizeF(11);
+    host.setFont(larger);
+    QCOMPARE(asWidget->property("FontSize").toDouble(), 11.0);
+    ListPropertyBag following;
+    picker->WriteProperties(following);
+    for (const auto& e : following.entries)
+        QVERIFY2(e.first != "Font", "a font followed from the host is not the picker's to save");
+
+    QFont big(QStringLiteral("DejaVu Serif"));
+    big.setPointSizeF(16);
+    big.setBold(true);
+    asWidget->setFont(big);
+    QCOMPARE(asWidget->property("FontSize").toDouble(), 16.0);
+    QCOMPARE(asWidget->property("FontName").toString(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(asWidget->property("FontBold").toBool(), true);
+    QCOMPARE(asWidget->property("Font").value<QFont>(), big);
+    QCOMPARE(Probe::faceState(*picker).font, big);
+    QVERIFY(inkRight(Probe::face(*picker), 30) > narrow + 10); // repainted in the new font
+
+    // Its own font now: the host's later changes leave it alone, and it is saved.
+    host.setFont(ambient);
+    QCOMPARE(picker->FontSize(), 16.0);
+    ListPropertyBag own;
+    picker->WriteProperties(own);
+    QCOMPARE(own.entries.first().first, QStringLiteral("Font"));
+    auto* copy = new otxColourPicker(&host);
+    copy->ReadProperties(own);
+    QCOMPARE(copy->Font(), big);
+
+    // A font given in pixels reads back in points.
+    QFont pixels = big;
+    pixels.setPixelSize(32);
+    asWidget->setFont(pixels);
+    QCOMPARE(picker->FontSize(), 32 * 72.0 / picker->logicalDpiY());
+}
+
+void TintBoxTest::keyCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    const int keypad = int(Qt::KeypadModifier);
+    QTest::newRow("A") << int(Qt::Key_A) << 0 << 65;
+    QTest::newRow("7") << int(Qt::Key_7) << 0 << 55;
+    QTest::newRow("F12") << int(Qt::Key_F12) << 0 << 123;
+    QTest::newRow("-") << int(Qt::Key_Minus) << 0 << 189;
+    QTest::newRow(".") << int(Qt::Key_Period) << 0 << 190;
+    QTest::newRow(",") << int(Qt::Key_Comma) << 0 << 188;
+    QTest::newRow(";") << int(Qt::Key_Semicolon) << 0 << 186;
+    QTest::newRow("=") << int(Qt::Key_Equal) << 0 << 187;
+    QTest::newRow("/") << int(Qt::Key_Slash) << 0 << 191;
+    QTest::newRow("`") << int(Qt::Key_QuoteLeft) << 0 << 192;
+    QTest::newRow("[") << int(Qt::Key_BracketLeft) << 0 << 219;
+    QTest::newRow("\\") << int(Qt::Key_Backslash) << 0 << 220;
+    QTest::newRow("]") << int(Qt::Key_BracketRight) << 0 << 221;
+    QTest::newRow("'") << int(Qt::Key_Apostrophe) << 0 << 222;
+    QTest::newRow("Shift+1 is the 1 key") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << 49;
+    QTest::newRow("Shift+- is the - key")
+        << int(Qt::Key_Underscore) << int(Qt::ShiftModifier) << 189;
+    QTest::newRow("keypad 5") << int(Qt::Key_5) << keypad << 101;
+    QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << 109;
+    QTest::newRow("keypad .") << int(Qt::Key_Period) << keypad << 110;
+    QTest::newRow("keypad Home, Num Lock off") << int(Qt::Key_Home) << keypad << 36;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << 13;
+    QTest::newRow("Hangul") << int(Qt::Key_Hangul) << 0 << 21;
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << 0 << 93;
+    QTest::newRow("unknown") << int(Qt::Key_unknown) << 0 << 0;
+}
+
+void TintBoxTest::keyCodes() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    QCOMPARE(virtualKeyCode(key, Qt::KeyboardModifiers(modifiers)), code);
+}
+
+void TintBoxTest::keyEventsForEveryKey() {
+    Host h;
+    QList<int> downs, ups;
+    connect(h.picker, &otxColourPicker::KeyDown, [&](int& code, int&) { downs << code; });
+    connect(h.picker, &otxColourPicker::KeyUp, [&](int code, int) { ups << code; });
+    QTest::keyClick(h.picker, Qt::Key_Minus);
+    QTest::keyClick(h.picker, Qt::Key_Period);
+    QTest::keyClick(h.picker, Qt::Key_5, Qt::KeypadModifier);
+    QCOMPARE(downs, QList<int>({189, 190, 101}));
+    QCOMPARE(ups, QList<int>({189, 190, 101}));
+}
+
+void TintBoxTest::mouseDownAsTheHostLeftIt_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("pressed"); // the Qt button pressed
+    QTest::addColumn<int>("hostButton");
+    QTest::addColumn<int>("hostX"); // -1: unchanged
+    QTest::addColumn<bool>("pushed");
+    QTest::addColumn<bool>("ellipsisPushed");
+    QTest::newRow("left, left alone") << 3 << int(Qt::LeftButton) << 1 << -1 << true << false;
+    QTest::newRow("left made none") << 3 << int(Qt::LeftButton) << 0 << -1 << false << false;
+    QTest::newRow("left made right") << 3 << int(Qt::LeftButton) << 2 << -1 << false << false;
+    QTest::newRow("right made left") << 3 << int(Qt::RightButton) << 1 << -1 << true << false;
+    QTest::newRow("moved onto the ellipsis")
+        << 4 << int(Qt::LeftButton) << 1 << 78 << false << true;
+}
+
+void TintBoxTest::mouseDownAsTheHostLeftIt() {
+    QFETCH(int, style);
+    QFETCH(int, pressed);
+    QFETCH(int, hostButton);
+    QFETCH(int, hostX);
+    QFETCH(bool, pushed);
+    QFETCH(bool, ellipsisPushed);
+    Host h;
+    h.picker->setStyle(style);
+    connect(h.picker, &otxColourPicker::MouseDown, [&](int& button, int&, int& x, int&) {
+        button = hostButton;
+        if (hostX >= 0) x = hostX;
+    });
+    QTest::mousePress(h.picker, Qt::MouseButton(pressed), {}, QPoint(10, 10));
+    QCOMPARE(Probe::pushed(*h.picker), pushed);
+    QCOMPARE(Probe::ellipsisPushed(*h.picker), ellipsisPushed);
+    QTest::mouseRelease(h.picker, Qt::MouseButton(pressed), {}, QPoint(300, 300));
+}
+
+void TintBoxTest::spaceLetGoWhenFocusLeaves() {
+    Host h;
+    auto* other = new QLineEdit(&h.window);
+    other->move(150, 20);
+    other->show();
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.picker->setPickerStyle(otxColourPicker::cppsApplication);
+    int requests = 0;
+    connect(h.picker, &otxColourPicker::RequestUserColor, [&](int&, bool& cancel) {
+        ++requests;
+        cancel = true;
+    });
+    h.picker->setFocus();
+    QTRY_VERIFY(h.picker->hasFocus());
+    QTest::keyPress(h.picker, Qt::Key_Space);
+    QVERIFY(Probe::pushed(*h.picker));
+    const QRect area = colourArea(Probe::faceState(*h.picker));
+    other->setFocus(); // Space still held; its release goes to the other widget
+    QTRY_VERIFY(other->hasFocus());
+    QVERIFY(!Probe::pushed(*h.picker));
+    QVERIFY(!Probe::keyboardActivation(*h.picker));
+    QCOMPARE(colourArea(Probe::faceState(*h.picker)), area);
+    QTest::keyRelease(other, Qt::Key_Space);
+    QCOMPARE(requests, 0);
+    // Released outside after being pressed with the mouse: a later click still works.
+    QTest::mouseClick(h.picker, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(requests, 1);
+}
+
+void TintBoxTest::rgbDialogValueBoxes_data() {
+    QTest::addColumn<QString>("pasted"); // null: set by the program instead
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("scroll");
+    QTest::newRow("paste letters") << "abc" << QString() << "10" << 10;
+    QTest::newRow("paste a fraction") << "12.7" << QString() << "10" << 10;
+    QTest::newRow("paste a signed number") << "-5" << QString() << "10" << 10;
+    QTest::newRow("paste digits") << "200" << QString() << "200" << 200;
+    QTest::newRow("paste too much") << "999" << QString() << "255" << 255;
+    QTest::newRow("set a fraction") << QString() << "12.7"
+                                    << "12.7" << 13;
+    QTest::newRow("set a smaller fraction") << QString() << "12.4"
+                                            << "12.4" << 12;
+    QTest::newRow("set digits and letters") << QString() << "7abc"
+                                            << "7abc" << 7;
+    QTest::newRow("set nothing") << QString() << ""
+                                 << "" << 0;
+}
+
+void TintBoxTest::rgbDialogValueBoxes() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, set);
+    QFETCH(QString, box);
+    QFETCH(int, scroll);
+    frmRGBDialog d;
+    d.setValues(10, 20, 30);
+    QLineEdit* red = d.valueBox(0);
+    if (!pasted.isNull()) {
+        QApplication::clipboard()->setText(pasted);
+        red->selectAll();
+        QTest::keyClick(red, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        red->setText(set);
+    }
+    QCOMPARE(red->text(), box);
+    QCOMPARE(d.scrollBar(0)->value(), scroll);
+    QCOMPARE(d.previewColour(), QColor(scroll, 20, 30));
+}
+
+void TintBoxTest::systemDialogExpandedOrNot_data() {
+    QTest::addColumn<bool>("expanded");
+    QTest::newRow("collapsed") << false;
+    QTest::newRow("expanded") << true;
+}
+
+void TintBoxTest::systemDialogExpandedOrNot() {
+    QFETCH(bool, expanded);
+    Host h;
+    h.picker->setPickerStyle(otxColourPicker::cppsDialogCommon);
+    h.picker->setExpandedDialogs(expanded);
+    auto byClass = [](QWidget* w, const char* name) -> QWidget* {
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (qstrcmp(c->metaObject()->className(), name) == 0) return c;
+        return nullptr;
+    };
+    bool field = !expanded, wells = false, defineEnabled = expanded, fieldAfter = false;
+    int widthBefore = 0, widthAfter = 0;
+    whenReady([] { return QApplication::activeModalWidget(); },
+              [&](QWidget* w) {
+                  auto* dialog = qobject_cast<QColorDialog*>(w);
+                  QWidget* colourField = byClass(dialog, "QColorPicker");
+                  field = colourField && colourField->isVisible();
+                  wells = true;
+                  for (QWidget* c : dialog->findChildren<QWidget*>())
+                      if (qstrcmp(c->metaObject()->className(), "QWellArray") == 0)
+                          wells = wells && c->isVisible();
+                  auto* define =
+                      dialog->findChild<QPushButton*>(QStringLiteral("cmdDefineCustomColours"));
+                  defineEnabled = define && define->isVisible() && define->isEnabled();
+                  // Buttons of the dialog's own, not OK and Cancel.
+                  auto buttons = [&] {
+                      int n = 0;
+                      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                          n += b != define && b->isVisible() &&
+                               !qobject_cast<QDialogButtonBox*>(b->parentWidget());
+                      return n;
+                  };
+                  if (defineEnabled) {
+                      QCOMPARE(define->text(), defineCustomColoursCaption());
+                      widthBefore = dialog->sizeHint().width();
+                      const int before = buttons();
+                      define->click();
+                      // The colour field and "Add to Custom Colors" show; the button greys.
+                      fieldAfter = colourField->isVisible() && !define->isEnabled() &&
+                                   buttons() == before + 1;
+                      widthAfter = dialog->sizeHint().width();
+                  }
+                  dialog->reject();
+              });
+    h.picker->ForceClick();
+    QVERIFY(wells); // basic and custom colours show in both forms
+    QCOMPARE(field, expanded);
+    QCOMPARE(defineEnabled, !expanded);
+    if (!expanded) {
+        QVERIFY(fieldAfter); // the user asked: the half that defines colours shows
+        QVERIFY(widthAfter > widthBefore);
+    }
+}
+
+void TintBoxTest::propertyPageSampleFollowsFields_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("border");
+    QTest::addColumn<int>("pickerStyle");
+    QTest::addColumn<bool>("enabled");
+    for (int style = 0; style <= 4; ++style)
+        QTest::addRow("style %d", style) << style << style % 3 << (style * 3) % 8 << (style != 2);
+}
+
+void TintBoxTest::propertyPageSampleFollowsFields() {
+    QFETCH(int, style);
+    QFETCH(int, border);
+    QFETCH(int, pickerStyle);
+    QFETCH(bool, enabled);
+    otxColourPicker picker;
+    picker.setStyle(style);
+    picker.setBorderStyle(border);
+    picker.setPickerStyle(pickerStyle);
+    picker.setEnabled(enabled);
+    picker.setEnhancedColorVisible(true);
+    picker.setCaption(QStringLiteral("Ca&ption"));
+    ppgClrPkrGeneral page;
+    page.setSelectedControls({&picker});
+    QVERIFY(!page.Changed());
+    otxColourPicker* sample = page.sample();
+    QCOMPARE(page.styleList()->currentIndex(), style);
+    QCOMPARE(sample->Style(), style);
+    QCOMPARE(sample->BorderStyle(), border);
+    QCOMPARE(sample->PickerStyle(), pickerStyle);
+    QCOMPARE(sample->Enabled(), enabled);
+    QVERIFY(sample->EnhancedColorVisible());
+    QCOMPARE(sample->Caption(), QStringLiteral("Ca&ption"));
+
+    // Shown after fields changed without telling anyone: the sample still matches them.
+    {
+        const QSignalBlocker quiet(page.styleList());
+        page.styleList()->setCurrentIndex((style + 1) % 5);
+    }
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(sample->Style(), (style + 1) % 5);
+}
+
+void TintBoxTest::propertyPageNothingClipped() {
+    // Every label, list and check box shows its whole text, and none overlaps another.
+    otxColourPicker picker;
+    ppgClrPkrGeneral page;
+    page.setSelectedControls({&picker});
+    QList<QWidget*> parts;
+    for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        parts << w;
+    QCOMPARE(parts.size(), 19); // 7 labels, 3 lists, 4 text boxes, 4 check boxes, the sample
+    for (QWidget* w : parts) {
+        const QString name = w->objectName() + QLatin1Char(' ') +
+                             (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : "");
+        QVERIFY2(page.rect().contains(w->geometry()), qPrintable(name));
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QCheckBox*>(w)) {
+            QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(name));
+        }
+        QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(name));
+        for (QWidget* other : parts)
+            if (other != w)
+                QVERIFY2(!w->geometry().intersects(other->geometry()),
+                         qPrintable(name + " and " + other->objectName()));
+    }
+}
+
+void TintBoxTest::enhancedCaptionWhole_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("caption");
+    for (int style : {0, 2, 3, 4}) {
+        QTest::addRow("%d, 없음", style) << style << QStringLiteral("없음");
+        QTest::addRow("%d, None", style) << style << QStringLiteral("None");
+    }
+}
+
+void TintBoxTest::enhancedCaptionWhole() {
+    // At 22 pixels, the height the editor gives its pickers, the caption is drawn whole: as
+    // many pixels of it as in a face tall enough for any caption.
+    QFETCH(int, style);
+    QFETCH(QString, caption);
+    QFont gulim(QStringLiteral("굴림"));
+    gulim.setPointSizeF(9);
+    auto ink = [&](int height) {
+        FaceState s = testFace(style, QSize(110, height));
+        s.font = gulim;
+        s.enhancedSelected = true;
+        s.enhancedCaption = caption;
+        const int withCaption = darkPixels(renderFace(s));
+        s.foreColor = s.backColor; // the same face, its caption unseen
+        return withCaption - darkPixels(renderFace(s));
+    };
+    const int tall = ink(60);
+    QVERIFY(tall > 10);
+    QCOMPARE(ink(22), tall);
+}
+
+void TintBoxTest::builtInColourSets() {
+    // Written as red, green, blue: a swapped channel anywhere fails.
+    auto value = [](const char* rrggbb) {
+        const QColor c(QStringLiteral("#") + QLatin1String(rrggbb));
+        return c.red() | c.green() << 8 | c.blue() << 16;
+    };
+    const char* const sixteen[16] = {"000000", "000080", "008000", "008080", "800000", "800080",
+                                     "808000", "808080", "C0C0C0", "0000FF", "00FF00", "00FFFF",
+                                     "FF0000", "FF00FF", "FFFF00", "FFFFFF"};
+    const char* const fortyEight[48] = {
+        "FFFFFF", "FFC0C0", "FFE0C0", "FFFFC0", "C0FFC0", "C0FFFF", "C0C0FF", "FFC0FF",
+        "E0E0E0", "FF8080", "FFC080", "FFFF80", "80FF80", "80FFFF", "8080FF", "FF80FF",
+        "C0C0C0", "FF0000", "FF8000", "FFFF00", "00FF00", "00FFFF", "0000FF", "FF00FF",
+        "808080", "C00000", "C04000", "C0C000", "00C000", "00C0C0", "0000C0", "C000C0",
+        "404040", "800000", "804000", "808000", "008000", "008080", "000080", "800080",
+        "000000", "400000", "804040", "404000", "004000", "004040", "000040", "400040"};
+    QList<int> expected;
+    for (const char* c : sixteen)
+        expected << value(c);
+    QCOMPARE(builtInColours(16), expected);
+    expected.clear();
+    for (const char* c : fortyEight)
+        expected << value(c);
+    QCOMPARE(builtInColours(48), expected);
+
+    // 256: green slowest, then red, blue fastest, over six levels; then 40 black cells.
+    const QList<int> all = builtInColours(256);
+    QCOMPARE(all.size(), 256);
+    const int levels[6] = {0, 51, 102, 153, 204, 255};
+    for (int g = 0; g < 6; ++g)
+        for (int r = 0; r < 6; ++r)
+            for (int b = 0; b < 6; ++b) {
+                const int cell = g * 36 + r * 6 + b + 1;
+                QCOMPARE(all[cell - 1], levels[r] | levels[g] << 8 | levels[b] << 16);
+            }
+    for (int cell = 217; cell <= 256; ++cell)
+        QCOMPARE(all[cell - 1], 0);
+
+    // And drawn as such: FF8000 (cell 19 of the 48) is orange on the screen.
+    Host h;
+    h.picker->setPickerStyle(otxColourPicker::cppsPalette48);
+    QImage shown;
+    QPoint orange;
+    whenReady([&] { return visiblePalette(h.picker); },
+              [&](QWidget* w) {
+                  auto* pal = static_cast<frmPalette*>(w);
+                  shown = pal->grab().toImage();
+                  orange = cellCentre(pal, 19);
+                  pal->closePalette();
+              });
+    h.picker->ForceClick();
+    QCOMPARE(shown.pixel(orange) | 0xFF000000u, qRgb(255, 128, 0));
 }
 
 QTEST_MAIN(TintBoxTest)
