@@ -103,7 +103,7 @@ void insertBoilerplate(Form1& form, int k) {
 }
 
 void insertDateTime(Form1& form) {
-    InsertIntoSource(form.Text1, dateTimeText(now()));
+    InsertIntoSource(form.Text1, dateTimeText(now(), QLocale()));
 }
 
 void showSettings(Form1& form) {

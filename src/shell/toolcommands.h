@@ -15,7 +15,7 @@ namespace Tools {
 
 // The date and time as inserted: the locale's long date, one space, its long time, both taken
 // from the one reading given.
-QString dateTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
+QString dateTimeText(const QDateTime& when, const QLocale& locale = QLocale());
 
 // Where the current time comes from; tests fix it. An empty function restores the system clock.
 using Clock = std::function<QDateTime()>;
