@@ -35,10 +35,11 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 // A stand-in program: it writes how many arguments it was given and then each one on its own
 // line into the file named by KORVEL_ARGS_OUT, and renames it into place when done.
-const char kRecorder[] = "#!/bin/sh\n"
-                         "out=\"$KORVEL_ARGS_OUT\"\n"
-                         "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
-                         " > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
+const char kRecorder[] =
+    "#!/bin/sh\n"
+    "out=\"$KORVEL_ARGS_OUT\"\n"
+    "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
+    " > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
 
 } // namespace
 
@@ -122,8 +123,8 @@ void TestToolCommands::cleanup() {
 }
 
 void TestToolCommands::setProgramPath(int n, const QString& path) {
-    QVERIFY(Settings::writeValue(
-        QDir(Settings::folder()).filePath(Settings::programPathFile(n)), path));
+    QVERIFY(Settings::writeValue(QDir(Settings::folder()).filePath(Settings::programPathFile(n)),
+                                 path));
     Settings::discard();
 }
 
@@ -150,9 +151,10 @@ void TestToolCommands::defaultBrowserNeedsASavedFile() {
     QVERIFY(m_commands->run(QStringLiteral("T2")));
     QCOMPARE(m_dialogs->messages.size(), 1);
     const Dialogs::ShownMessage& m = m_dialogs->messages[0];
-    QCOMPARE(m.text, QStringLiteral("파일이 저장되지 않았습니다.\r\n"
-                                    "기본 웹 브라우저로 보는 기능은 파일이 저장되어 있어야 합니다.\r\n"
-                                    "파일을 저장해주세요."));
+    QCOMPARE(m.text,
+             QStringLiteral("파일이 저장되지 않았습니다.\r\n"
+                            "기본 웹 브라우저로 보는 기능은 파일이 저장되어 있어야 합니다.\r\n"
+                            "파일을 저장해주세요."));
     QCOMPARE(m.title, kTitle);
     QCOMPARE(m.icon, Dialogs::Icon::Warning);
     QCOMPARE(m.buttons, Dialogs::Buttons::Ok);
@@ -264,9 +266,8 @@ void TestToolCommands::externalProgramsGetTheDocumentAsOneArgument() {
     QVERIFY(!recorder.isEmpty());
     setProgramPath(program, recorder);
     const QString pwned = m_dir->filePath(QStringLiteral("pwned"));
-    const QString document =
-        m_dir->filePath(QStringLiteral("웹 문서; touch %1 \"q\" $(touch %1) `touch %1`.htm")
-                            .arg(pwned));
+    const QString document = m_dir->filePath(
+        QStringLiteral("웹 문서; touch %1 \"q\" $(touch %1) `touch %1`.htm").arg(pwned));
     if (named) m_form->document().setPath(document);
 
     QVERIFY(m_commands->run(QStringLiteral("T9T%1").arg(program)));
@@ -283,11 +284,11 @@ void TestToolCommands::firstProgramOpensThroughTheShell_data() {
     QTest::addColumn<QString>("path"); // "<recorder>" for the stand-in program
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<bool>("started");
-    QTest::newRow("program 1, an address") << 1 << "http://www.example.org/"
-                                           << QStringList{"http://www.example.org/"} << false;
+    QTest::newRow("program 1, an address")
+        << 1 << "http://www.example.org/" << QStringList{"http://www.example.org/"} << false;
     QTest::newRow("program 1, a program file") << 1 << "<recorder>" << QStringList{} << true;
-    QTest::newRow("program 2, an address does nothing") << 2 << "http://www.example.org/"
-                                                        << QStringList{} << false;
+    QTest::newRow("program 2, an address does nothing")
+        << 2 << "http://www.example.org/" << QStringList{} << false;
     QTest::newRow("program 1, nothing configured") << 1 << "" << QStringList{} << false;
     QTest::newRow("program 3, nothing configured") << 3 << "" << QStringList{} << false;
 }
@@ -302,8 +303,10 @@ void TestToolCommands::firstProgramOpensThroughTheShell() {
     m_form->document().setPath(m_dir->filePath(QStringLiteral("doc.htm")));
     QVERIFY(m_commands->run(QStringLiteral("T9T%1").arg(program)));
     QCOMPARE(m_opened, opened);
-    if (started) QCOMPARE(recordedArguments(), QStringList{QStringLiteral("0")});
-    else QVERIFY(!QFile::exists(m_argsOut));
+    if (started)
+        QCOMPARE(recordedArguments(), QStringList{QStringLiteral("0")});
+    else
+        QVERIFY(!QFile::exists(m_argsOut));
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
@@ -368,10 +371,9 @@ void TestToolCommands::dateTimeFormat_data() {
     QTest::newRow("Korean, morning, two-digit fields")
         << korean << QDateTime(QDate(2024, 12, 31), QTime(9, 5, 7), QTimeZone::utc())
         << QStringLiteral("2024년 12월 31일 화요일 오전 9시 5분 7초 UTC");
-    QTest::newRow("English")
-        << QLocale(QLocale::English, QLocale::UnitedStates)
-        << QDateTime(QDate(2000, 2, 9), QTime(19, 55, 36), QTimeZone::utc())
-        << QStringLiteral("Wednesday, February 9, 2000 7:55:36 PM UTC");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << QDateTime(QDate(2000, 2, 9), QTime(19, 55, 36), QTimeZone::utc())
+                             << QStringLiteral("Wednesday, February 9, 2000 7:55:36 PM UTC");
 }
 
 void TestToolCommands::dateTimeFormat() {
