@@ -23,7 +23,8 @@ const int kMargin = 20;
 const int kLinkLeft = 100;
 
 QString linkText(const QString& address) {
-    return QStringLiteral("<a href=\"%1\" style=\"color:#0000ff;\">%1</a>")
+    return QStringLiteral(
+               "<a href=\"%1\" style=\"color:#0000ff; text-decoration:underline;\">%1</a>")
         .arg(address.toHtmlEscaped());
 }
 } // namespace
