@@ -328,9 +328,10 @@ void TextFind::findNext() {
         return;
     }
     Command1->setText(firstCaption());
+    keepOnTop(true);
+    activateWindow();
     Text1->setFocus();
     selectAllLater(Text1);
-    keepOnTop(true);
 }
 
 // ------------------------------------------------------------------------------ TextChange

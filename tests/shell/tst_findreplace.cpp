@@ -329,6 +329,9 @@ void TestFindReplace::findNoThenStartsAnew() {
     m_dialogs->answers.push_back(Answer::No);
     QVERIFY(pressFind());
     QCOMPARE(find->Command1->text(), QStringLiteral("찾기(&F)"));
+    // The search box has the focus with its text selected, ready for another word.
+    QTRY_VERIFY(find->Text1->hasFocus());
+    QTRY_COMPARE(find->Text1->selectedText(), QStringLiteral("ONE"));
     // Started anew: "처음부터" takes the search back to the top.
     QVERIFY(pressFind());
     QCOMPARE(m_form->Text1->SelStart(), 0);
