@@ -40,7 +40,7 @@ QString linkMarkup(const LinkFields& f) {
         out += QStringLiteral(" onMouseOver=\"window.status='") + scriptString(f.status) +
                QStringLiteral("'; return true\" onMouseOut=\"window.status=' '\"");
     }
-    if (f.target != QLatin1String("기본값")) out += QLatin1Char(' ') + f.target;
+    if (f.target != QStringLiteral("기본값")) out += QLatin1Char(' ') + f.target;
     out += QLatin1Char('>') + f.text + QStringLiteral("</a>");
     return out;
 }

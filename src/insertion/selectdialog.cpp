@@ -129,12 +129,17 @@ ComBox::ComBox(QWidget* parent) : ElementDialog(parent) {
     connect(Command1, &QPushButton::clicked, this, &ComBox::add);
     connect(Command5, &QPushButton::clicked, this, &ComBox::modify);
     connect(Command4, &QPushButton::clicked, this, &ComBox::remove);
-    connect(List1, &QListWidget::currentRowChanged, this, &ComBox::pick);
-    connect(List2, &QListWidget::currentRowChanged, this, &ComBox::pick);
-    // A click on the entry already picked fills the modify boxes again.
-    for (QListWidget* list : {List1, List2})
+    for (QListWidget* list : {List1, List2}) {
+        // Only a selected entry is picked: the list taking the focus makes an entry current
+        // without selecting it.
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            if (!selected.isEmpty()) pick(list->row(selected.first()));
+        });
+        // A click on the entry already picked fills the modify boxes again.
         connect(list, &QListWidget::itemClicked, this,
                 [this, list](QListWidgetItem* item) { pick(list->row(item)); });
+    }
     connect(this, &ElementDialog::okClicked, this,
             [this] { InsertMarkup(this, selectMarkup(fields())); });
 }
@@ -183,9 +188,9 @@ int ComBox::selectedRow() const {
 void ComBox::pick(int row) {
     const QSignalBlocker quiet1(List1);
     const QSignalBlocker quiet2(List2);
-    if (row < 0 || row >= List1->count()) return;
-    List1->setCurrentRow(row);
-    List2->setCurrentRow(row);
+    if (row < 0 || row >= List1->count() || row >= List2->count()) return;
+    List1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    List2->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     Text4->setText(List1->item(row)->text());
     Text5->setText(List2->item(row)->text());
 }
