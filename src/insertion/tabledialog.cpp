@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "routing.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -288,13 +289,17 @@ void InTable::finish() {
     }
     if (cells > kTableAskAbove &&
         Dialogs::message(this,
-                         QStringLiteral("셀이 %1개인 큰 표를 만듭니다. 문서가 크게 늘어납니다.\n"
-                                        "계속하시겠습니까?")
+                         QStringLiteral("셀이 %1개인 큰 표를 만듭니다. 만드는 데 시간이 걸리고 "
+                                        "문서가 크게 늘어납니다.\n계속하시겠습니까?")
                              .arg(numbers.toString(cells)),
                          kTitle, Dialogs::Icon::Question,
                          Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
         return;
+    // A large table takes a while to build and to lay out in the source window.
+    const bool large = cells > kTableAskAbove;
+    if (large) QApplication::setOverrideCursor(Qt::WaitCursor);
     InsertMarkup(this, tableMarkup(fields()));
+    if (large) QApplication::restoreOverrideCursor();
 }
 
 } // namespace korvel

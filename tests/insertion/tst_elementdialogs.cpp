@@ -201,28 +201,41 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("markup"); // with the defaults; SEL is the handed selection
         QTest::addColumn<int>("caretBack");  // caret distance from the end of the markup
-        QTest::newRow("I1 rule") << "I1" << "<hr>" << 0;
+        QTest::newRow("I1 rule") << "I1"
+                                 << "<hr>" << 0;
         QTest::newRow("I5I1 text box")
-            << "I5I1" << "<input type=\"text\" name=\"TextBox\" value=\"\" maxlength=\"100\" size=\"20\">"
+            << "I5I1"
+            << "<input type=\"text\" name=\"TextBox\" value=\"\" maxlength=\"100\" size=\"20\">"
             << 0;
         QTest::newRow("I5I2 text area")
-            << "I5I2" << "<textarea name=\"TextArea\" cols=\"22\" rows=\"3\"></textarea>" << 0;
+            << "I5I2"
+            << "<textarea name=\"TextArea\" cols=\"22\" rows=\"3\"></textarea>" << 0;
         QTest::newRow("I5I3 check box")
-            << "I5I3" << "<input type=\"checkbox\" name=\"CheckBox\" value=\"\" checked>" << 0;
+            << "I5I3"
+            << "<input type=\"checkbox\" name=\"CheckBox\" value=\"\" checked>" << 0;
         QTest::newRow("I5I4 radio button")
-            << "I5I4" << "<input type=\"radio\" name=\"RadioButton\" value=\"\" checked>" << 0;
-        QTest::newRow("I5I5 button") << "I5I5" << "<input type=\"button\" name=\"Button\" value=\"\">"
-                                     << 0;
-        QTest::newRow("I5I6 image") << "I5I6" << "<input type=\"image\" name=\"\" src=\"\">" << 0;
-        QTest::newRow("I5I7 selection") << "I5I7" << "<select name=\"ComboBox\">\r\n</select>" << 0;
-        QTest::newRow("I6 sound") << "I6" << "<bgsound src=\"\" loop=\"Infinite\">\r\n" << 0;
-        QTest::newRow("I7 picture") << "I7" << "<img src=\"\">" << 0;
-        QTest::newRow("I8 hyperlink") << "I8" << "<a href=\"http://\">SEL</a>" << 0;
+            << "I5I4"
+            << "<input type=\"radio\" name=\"RadioButton\" value=\"\" checked>" << 0;
+        QTest::newRow("I5I5 button") << "I5I5"
+                                     << "<input type=\"button\" name=\"Button\" value=\"\">" << 0;
+        QTest::newRow("I5I6 image") << "I5I6"
+                                    << "<input type=\"image\" name=\"\" src=\"\">" << 0;
+        QTest::newRow("I5I7 selection") << "I5I7"
+                                        << "<select name=\"ComboBox\">\r\n</select>" << 0;
+        QTest::newRow("I6 sound") << "I6"
+                                  << "<bgsound src=\"\" loop=\"Infinite\">\r\n"
+                                  << 0;
+        QTest::newRow("I7 picture") << "I7"
+                                    << "<img src=\"\">" << 0;
+        QTest::newRow("I8 hyperlink") << "I8"
+                                      << "<a href=\"http://\">SEL</a>" << 0;
         QTest::newRow("I9 table") << "I9" << tableLines("<table border width=\"100%\">", 2, 2) << 0;
         QTest::newRow("I15 marquee")
-            << "I15" << "<marquee direction=\"Left\" loop=\"Infinite\" scrollamount=\"5\">SEL</marquee>"
+            << "I15"
+            << "<marquee direction=\"Left\" loop=\"Infinite\" scrollamount=\"5\">SEL</marquee>"
             << 0;
-        QTest::newRow("OO1 font") << "OO1" << "<font></font>" << 7;
+        QTest::newRow("OO1 font") << "OO1"
+                                  << "<font></font>" << 7;
     }
     void everyOpeningStartsFromTheDefaults() {
         QFETCH(QString, item);
@@ -259,11 +272,40 @@ private slots:
         QCOMPARE(box->Text(), doc);
     }
 
+    void firstFieldTakesTheFocus_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("rule") << "I1"
+                              << "Combo1";
+        QTest::newRow("table") << "I9"
+                               << "Text1";
+        QTest::newRow("picture") << "I7"
+                                 << "Text1";
+        QTest::newRow("hyperlink") << "I8"
+                                   << "Text1";
+        QTest::newRow("selection") << "I5I7"
+                                   << "Text1";
+        QTest::newRow("font") << "OO1"
+                              << "Text1";
+    }
+    void firstFieldTakesTheFocus() {
+        QFETCH(QString, item);
+        QFETCH(QString, first);
+        run<ElementDialog>(item, [&](ElementDialog& d) {
+            QCOMPARE(QApplication::focusWidget(), d.findChild<QWidget*>(first));
+            // OK and cancel come after the fields.
+            QWidget* w = d.okButton()->nextInFocusChain();
+            QCOMPARE(w, d.cancelButton());
+            d.cancelButton()->click();
+        });
+    }
+
     void designerActiveFlag_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("clearsFlag");
         QTest::addColumn<bool>("followsFlag"); // inserts into the designer while the flag is set
-        for (const char* item : {"I1", "I5I1", "I5I2", "I5I3", "I5I4", "I5I5", "I5I6", "I5I7", "I15"})
+        for (const char* item :
+             {"I1", "I5I1", "I5I2", "I5I3", "I5I4", "I5I5", "I5I6", "I5I7", "I15"})
             QTest::newRow(item) << item << true << true;
         QTest::newRow("I9") << "I9" << false << true;
         for (const char* item : {"I6", "I7", "I8", "OO1"})
@@ -297,10 +339,12 @@ private slots:
         QTest::newRow("text box")
             << SharedDialog::TextBox
             << "<input type=\"text\" name=\"TextBox\" value=\"\" maxlength=\"100\" size=\"20\">";
-        QTest::newRow("text area") << SharedDialog::TextArea
-                                   << "<textarea name=\"TextArea\" cols=\"22\" rows=\"3\"></textarea>";
-        QTest::newRow("check box") << SharedDialog::CheckBox
-                                   << "<input type=\"checkbox\" name=\"CheckBox\" value=\"\" checked>";
+        QTest::newRow("text area")
+            << SharedDialog::TextArea
+            << "<textarea name=\"TextArea\" cols=\"22\" rows=\"3\"></textarea>";
+        QTest::newRow("check box")
+            << SharedDialog::CheckBox
+            << "<input type=\"checkbox\" name=\"CheckBox\" value=\"\" checked>";
         QTest::newRow("radio button")
             << SharedDialog::RadioButton
             << "<input type=\"radio\" name=\"RadioButton\" value=\"\" checked>";
@@ -308,7 +352,8 @@ private slots:
                                 << "<input type=\"button\" name=\"Button\" value=\"\">";
         QTest::newRow("image") << SharedDialog::ImageInput
                                << "<input type=\"image\" name=\"\" src=\"\">";
-        QTest::newRow("select") << SharedDialog::Select << "<select name=\"ComboBox\">\r\n</select>";
+        QTest::newRow("select") << SharedDialog::Select
+                                << "<select name=\"ComboBox\">\r\n</select>";
     }
     void designerOpeners() {
         QFETCH(SharedDialog, which);
@@ -341,10 +386,14 @@ private slots:
         const QString link = QStringLiteral("<a href=\"http://\">");
         const QString marquee =
             QStringLiteral("<marquee direction=\"Left\" loop=\"Infinite\" scrollamount=\"5\">");
-        QTest::newRow("hyperlink unedited") << "I8" << "" << link << "</a>";
-        QTest::newRow("hyperlink edited") << "I8" << "새 글자" << link << "</a>";
-        QTest::newRow("marquee unedited") << "I15" << "" << marquee << "</marquee>";
-        QTest::newRow("marquee edited") << "I15" << "Hello" << marquee << "</marquee>";
+        QTest::newRow("hyperlink unedited") << "I8"
+                                            << "" << link << "</a>";
+        QTest::newRow("hyperlink edited") << "I8"
+                                          << "새 글자" << link << "</a>";
+        QTest::newRow("marquee unedited") << "I15"
+                                          << "" << marquee << "</marquee>";
+        QTest::newRow("marquee edited") << "I15"
+                                        << "Hello" << marquee << "</marquee>";
     }
     void selectionHandedToTheDialog() {
         QFETCH(QString, item);
@@ -374,13 +423,27 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("badBox");
-        QTest::newRow("rows empty") << "" << "2" << "Text1";
-        QTest::newRow("rows letters") << "abc" << "2" << "Text1";
-        QTest::newRow("rows negative") << "-1" << "2" << "Text1";
-        QTest::newRow("rows fraction") << "2.5" << "2" << "Text1";
-        QTest::newRow("rows above the spinners") << "32768" << "2" << "Text1";
-        QTest::newRow("columns empty") << "2" << " " << "Text2";
-        QTest::newRow("columns huge") << "2" << "4294967298" << "Text2";
+        QTest::newRow("rows empty") << ""
+                                    << "2"
+                                    << "Text1";
+        QTest::newRow("rows letters") << "abc"
+                                      << "2"
+                                      << "Text1";
+        QTest::newRow("rows negative") << "-1"
+                                       << "2"
+                                       << "Text1";
+        QTest::newRow("rows fraction") << "2.5"
+                                       << "2"
+                                       << "Text1";
+        QTest::newRow("rows above the spinners") << "32768"
+                                                 << "2"
+                                                 << "Text1";
+        QTest::newRow("columns empty") << "2"
+                                       << " "
+                                       << "Text2";
+        QTest::newRow("columns huge") << "2"
+                                      << "4294967298"
+                                      << "Text2";
     }
     void tableRefusesBadCounts() {
         QFETCH(QString, rows);
@@ -436,11 +499,12 @@ private slots:
             stayedOpen = d.isVisible();
             if (stayedOpen) d.cancelButton()->click();
         });
-        const bool question = !dialogs->messages.isEmpty() &&
-                              dialogs->messages[0].buttons == Dialogs::Buttons::YesNo;
+        const bool question =
+            !dialogs->messages.isEmpty() && dialogs->messages[0].buttons == Dialogs::Buttons::YesNo;
         QCOMPARE(question, asked);
-        if (asked) QVERIFY(dialogs->messages[0].text.contains(QLocale(QLocale::Korean).toString(
-                              qlonglong(rows) * columns)));
+        if (asked)
+            QVERIFY(dialogs->messages[0].text.contains(
+                QLocale(QLocale::Korean).toString(qlonglong(rows) * columns)));
         if (!inserted && !asked) {
             QCOMPARE(dialogs->messages.size(), 1); // the refusal
             QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Warning);
@@ -449,8 +513,7 @@ private slots:
         QCOMPARE(box->Text().isEmpty(), !inserted);
         if (inserted) {
             // Every row line, cell line and row end ends in CR LF, and nothing is cut.
-            QCOMPARE(box->Text().count(QStringLiteral("\r\n")),
-                     2 + rows * (2 + columns));
+            QCOMPARE(box->Text().count(QStringLiteral("\r\n")), 2 + rows * (2 + columns));
             QVERIFY(box->Text().endsWith(QStringLiteral(" </tr>\r\n</table>\r\n")));
         }
     }
@@ -487,7 +550,8 @@ private slots:
             d.Text2->setText(QStringLiteral("0"));
             d.okButton()->click();
         });
-        QCOMPARE(box->Text(), tableLines("<table border=\"32767\" width=\"249%\"  height=\"1\">", 1, 0));
+        QCOMPARE(box->Text(),
+                 tableLines("<table border=\"32767\" width=\"249%\"  height=\"1\">", 1, 0));
     }
 
     void tableColoursAndBackground() {
@@ -513,11 +577,10 @@ private slots:
         QCOMPARE(dialogs->fileRequests.size(), 1);
         QCOMPARE(dialogs->fileRequests[0].title, QStringLiteral("찾아보기"));
         QCOMPARE(dialogs->fileRequests[0].filter, kPictureFilter);
-        QCOMPARE(box->Text(),
-                 tableLines("<table border width=\"100%\" bordercolor=\"#FF0000\" "
-                            "bordercolorlight=\"#563412\" bordercolordark=\"#0000FF\" "
-                            "bgcolor=\"#00FF00\" background=\"/그림/배경 1.GIF\">",
-                            0, 2));
+        QCOMPARE(box->Text(), tableLines("<table border width=\"100%\" bordercolor=\"#FF0000\" "
+                                         "bordercolorlight=\"#563412\" bordercolordark=\"#0000FF\" "
+                                         "bgcolor=\"#00FF00\" background=\"/그림/배경 1.GIF\">",
+                                         0, 2));
     }
 
     void withoutThePickerLibrary() {
@@ -565,7 +628,8 @@ private slots:
             d.okButton()->click();
         });
         QCOMPARE(box->Text(),
-                 QStringLiteral("<hr align=\"center\" width=\"50%\" size=\"3\" color=\"#FF0000\" noshade>"));
+                 QStringLiteral(
+                     "<hr align=\"center\" width=\"50%\" size=\"3\" color=\"#FF0000\" noshade>"));
         prepare(QString(), 0, 0);
         run<MoveText>("I15", [](MoveText& d) {
             QCOMPARE(d.otxColourPicker1->property("Caption").toString(), QStringLiteral("배경색"));
@@ -581,8 +645,9 @@ private slots:
             d.Combo2->setCurrentText(QStringLiteral("2"));
             QTest::keyClick(d.Text1, Qt::Key_Return);
         });
-        QCOMPARE(box->Text(), QStringLiteral("<marquee direction=\"Right\" loop=\"2\" "
-                                             "bgcolor=\"#0000FF\" scrollamount=\"0\">Hi</marquee>"));
+        QCOMPARE(box->Text(),
+                 QStringLiteral("<marquee direction=\"Right\" loop=\"2\" "
+                                "bgcolor=\"#0000FF\" scrollamount=\"0\">Hi</marquee>"));
     }
 
     void pictureSizes_data() {
@@ -592,21 +657,39 @@ private slots:
         QTest::addColumn<QString>("folder"); // the document's folder
         QTest::addColumn<QString>("size");   // the attributes written, or empty
         const QString wide = QStringLiteral(" width=\"120\" height=\"60\" border=\"0\"");
-        QTest::newRow("browsed") << "wide.png" << "" << true << "" << wide;
-        QTest::newRow("not asked") << "wide.png" << "" << false << "" << "";
+        QTest::newRow("browsed") << "wide.png"
+                                 << "" << true << "" << wide;
+        QTest::newRow("not asked") << "wide.png"
+                                   << "" << false << ""
+                                   << "";
         QTest::newRow("address changed after browsing")
-            << "wide.png" << "small.jpg" << true << ""
+            << "wide.png"
+            << "small.jpg" << true << ""
             << " width=\"30\" height=\"20\" border=\"0\"";
-        QTest::newRow("address changed to a missing file")
-            << "wide.png" << "gone.png" << true << "" << "";
-        QTest::newRow("typed, never browsed") << "" << "wide.png" << true << "" << wide;
-        QTest::newRow("nothing named") << "" << "" << true << "" << "";
-        QTest::newRow("not a picture") << "" << "notes.gif" << true << "" << "";
-        QTest::newRow("a folder") << "" << "folder.gif" << true << "" << "";
-        QTest::newRow("relative to the document") << "" << "@wide.png" << true << "doc" << wide;
-        QTest::newRow("relative, new document") << "" << "@wide.png" << true << "" << "";
-        QTest::newRow("file address") << "" << "file:wide.png" << true << "" << wide;
-        QTest::newRow("web address") << "" << "http://example.com/wide.png" << true << "" << "";
+        QTest::newRow("address changed to a missing file") << "wide.png"
+                                                           << "gone.png" << true << ""
+                                                           << "";
+        QTest::newRow("typed, never browsed") << ""
+                                              << "wide.png" << true << "" << wide;
+        QTest::newRow("nothing named") << ""
+                                       << "" << true << ""
+                                       << "";
+        QTest::newRow("not a picture") << ""
+                                       << "notes.gif" << true << ""
+                                       << "";
+        QTest::newRow("a folder") << ""
+                                  << "folder.gif" << true << ""
+                                  << "";
+        QTest::newRow("relative to the document") << ""
+                                                  << "@wide.png" << true << "doc" << wide;
+        QTest::newRow("relative, new document") << ""
+                                                << "@wide.png" << true << ""
+                                                << "";
+        QTest::newRow("file address") << ""
+                                      << "file:wide.png" << true << "" << wide;
+        QTest::newRow("web address") << ""
+                                     << "http://example.com/wide.png" << true << ""
+                                     << "";
     }
     void pictureSizes() {
         QFETCH(QString, browsed);
@@ -634,8 +717,8 @@ private slots:
             d.Check2->setChecked(sizeAsked);
             d.okButton()->click();
         });
-        QCOMPARE(box->Text(), QStringLiteral("<img src=\"") + path + QLatin1Char('"') + size +
-                                  QLatin1Char('>'));
+        QCOMPARE(box->Text(),
+                 QStringLiteral("<img src=\"") + path + QLatin1Char('"') + size + QLatin1Char('>'));
     }
 
     void picturePreview() {
@@ -733,20 +816,34 @@ private slots:
         QTest::addColumn<QString>("kind"); // file, folder, missing
         QTest::addColumn<bool>("playOn");
         QTest::addColumn<bool>("played");
-        QTest::newRow("midi") << "song.MID" << "file" << true << true;
-        QTest::newRow("wave") << "소리.wav" << "file" << true << true;
-        QTest::newRow("midi, long") << "a.midi" << "file" << true << true;
-        QTest::newRow("mp3") << "a.Mp3" << "file" << true << true;
-        QTest::newRow("ogg") << "a.ogg" << "file" << true << true;
-        QTest::newRow("asx") << "a.asx" << "file" << true << true;
-        QTest::newRow("play unchecked") << "b.wav" << "file" << false << false;
-        QTest::newRow("a program") << "setup.exe" << "file" << true << false;
-        QTest::newRow("a script") << "run.sh" << "file" << true << false;
-        QTest::newRow("sound-like name") << "a.wav.exe" << "file" << true << false;
-        QTest::newRow("no extension") << "wav" << "file" << true << false;
-        QTest::newRow("a folder") << "dir.wav" << "folder" << true << false;
-        QTest::newRow("missing") << "gone.wav" << "missing" << true << false;
-        QTest::newRow("cancelled") << "" << "missing" << true << false;
+        QTest::newRow("midi") << "song.MID"
+                              << "file" << true << true;
+        QTest::newRow("wave") << "소리.wav"
+                              << "file" << true << true;
+        QTest::newRow("midi, long") << "a.midi"
+                                    << "file" << true << true;
+        QTest::newRow("mp3") << "a.Mp3"
+                             << "file" << true << true;
+        QTest::newRow("ogg") << "a.ogg"
+                             << "file" << true << true;
+        QTest::newRow("asx") << "a.asx"
+                             << "file" << true << true;
+        QTest::newRow("play unchecked") << "b.wav"
+                                        << "file" << false << false;
+        QTest::newRow("a program") << "setup.exe"
+                                   << "file" << true << false;
+        QTest::newRow("a script") << "run.sh"
+                                  << "file" << true << false;
+        QTest::newRow("sound-like name") << "a.wav.exe"
+                                         << "file" << true << false;
+        QTest::newRow("no extension") << "wav"
+                                      << "file" << true << false;
+        QTest::newRow("a folder") << "dir.wav"
+                                  << "folder" << true << false;
+        QTest::newRow("missing") << "gone.wav"
+                                 << "missing" << true << false;
+        QTest::newRow("cancelled") << ""
+                                   << "missing" << true << false;
     }
     void soundPlaysOnlySoundFiles() {
         QFETCH(QString, name);
@@ -782,8 +879,7 @@ private slots:
         QCOMPARE(dialogs->fileRequests.size(), 1);
         QCOMPARE(dialogs->fileRequests[0].filter, kSoundFilter);
         QCOMPARE(opened, played ? QStringList{path} : QStringList{});
-        QCOMPARE(box->Text(),
-                 QStringLiteral("<bgsound src=\"%1\" loop=\"1\">\r\n").arg(path));
+        QCOMPARE(box->Text(), QStringLiteral("<bgsound src=\"%1\" loop=\"1\">\r\n").arg(path));
     }
 
     void selectListEditing() {
@@ -872,10 +968,11 @@ private slots:
             d.Option2->setChecked(true);
             QTest::keyClick(d.Text1, Qt::Key_Return);
         });
-        QCOMPARE(box->Text(), QStringLiteral("<select name=\"fruit\" size=\"5\">\r\n"
-                                             "<option value=\"\"></option>\r\n"
-                                             "<option value=\"p\">Pears &amp; &lt;more></option>\r\n"
-                                             "</select>"));
+        QCOMPARE(box->Text(),
+                 QStringLiteral("<select name=\"fruit\" size=\"5\">\r\n"
+                                "<option value=\"\"></option>\r\n"
+                                "<option value=\"p\">Pears &amp; &lt;more></option>\r\n"
+                                "</select>"));
     }
 
     void formElementFields() {
@@ -913,7 +1010,8 @@ private slots:
             d.O2->setChecked(true);
             d.okButton()->click();
         });
-        QCOMPARE(box->Text(), QStringLiteral("<input type=\"checkbox\" name=\"CheckBox\" value=\"\">"));
+        QCOMPARE(box->Text(),
+                 QStringLiteral("<input type=\"checkbox\" name=\"CheckBox\" value=\"\">"));
         prepare(QString(), 0, 0);
         run<ElementDialog>("I5I5", [](ElementDialog& d) {
             d.findChild<QRadioButton*>("O3")->setChecked(true);

@@ -42,10 +42,9 @@ private slots:
         QTest::addColumn<TableFields>("fields");
         QTest::addColumn<QString>("markup");
         const TableFields defaults;
-        const QString body2x2 = lines({kRow1, kCell, kCell, kRowEnd, kRow2, kCell, kCell, kRowEnd,
-                                       "</table>"});
-        QTest::newRow("defaults") << defaults
-                                  << lines({"<table border width=\"100%\">"}) + body2x2;
+        const QString body2x2 =
+            lines({kRow1, kCell, kCell, kRowEnd, kRow2, kCell, kCell, kRowEnd, "</table>"});
+        QTest::newRow("defaults") << defaults << lines({"<table border width=\"100%\">"}) + body2x2;
         auto with = [&](std::function<void(TableFields&)> change) {
             TableFields f = defaults;
             change(f);
@@ -55,27 +54,22 @@ private slots:
         const TableFields noRows = with([](TableFields& f) { f.rows = "0"; });
         QTest::newRow("border 3") << with([](TableFields& f) { f.border = "3"; })
                                   << lines({"<table border=\"3\" width=\"100%\">"}) + body2x2;
-        QTest::newRow("height, two spaces")
-            << with([](TableFields& f) {
-                   f.widthOn = false;
-                   f.heightOn = true;
-                   f.height = "200";
-                   f.rows = "0";
-               })
-            << lines({"<table border  height=\"200\">"}) + end;
+        QTest::newRow("height, two spaces") << with([](TableFields& f) {
+            f.widthOn = false;
+            f.heightOn = true;
+            f.height = "200";
+            f.rows = "0";
+        }) << lines({"<table border  height=\"200\">"}) + end;
         QTest::newRow("width in pixels") << with([](TableFields& f) {
             f.widthInPercent = false;
             f.width = "300";
             f.rows = "0";
         }) << lines({"<table border width=\"300\">"}) + end;
         QTest::newRow("no rows") << noRows << lines({"<table border width=\"100%\">"}) + end;
-        QTest::newRow("rows without cells")
-            << with([](TableFields& f) {
-                   f.columns = "0";
-                   f.rows = "2";
-               })
-            << lines({"<table border width=\"100%\">", kRow1, kRowEnd, kRow2, kRowEnd,
-                      "</table>"});
+        QTest::newRow("rows without cells") << with([](TableFields& f) {
+            f.columns = "0";
+            f.rows = "2";
+        }) << lines({"<table border width=\"100%\">", kRow1, kRowEnd, kRow2, kRowEnd, "</table>"});
         QTest::newRow("padding and spacing 0") << with([](TableFields& f) {
             f.padding = "0";
             f.spacing = "0";
@@ -108,9 +102,10 @@ private slots:
             f.width = "x&y";
             f.picture = "it's &amp;\".gif";
             f.rows = "0";
-        }) << lines({"<table border=\"a&quot;b\" width=\"x&y%\" "
-                     "background=\"it's &amp;&quot;.gif\">"}) +
-                  end;
+        })
+                                  << lines({"<table border=\"a&quot;b\" width=\"x&y%\" "
+                                            "background=\"it's &amp;&quot;.gif\">"}) +
+                                         end;
         QString counted = QStringLiteral("<table border>\r\n");
         for (int r = 1; r <= 11; ++r)
             counted += QStringLiteral(" <tr><!-- 가로 %1 -->\r\n </tr>\r\n").arg(r);
@@ -119,9 +114,9 @@ private slots:
             f.columns = "0";
             f.widthOn = false;
         }) << counted + end;
-        QTest::newRow("invalid counts make no rows") << with([](TableFields& f) {
-            f.rows = "x";
-        }) << lines({"<table border width=\"100%\">"}) + end;
+        QTest::newRow("invalid counts make no rows")
+            << with([](TableFields& f) { f.rows = "x"; })
+            << lines({"<table border width=\"100%\">"}) + end;
     }
     void table() {
         QFETCH(TableFields, fields);
@@ -166,7 +161,8 @@ private slots:
         linked.lowFile = "a_low.gif";
         linked.tooltip = "Logo";
         QTest::newRow("link, low resolution, tooltip")
-            << linked << "<a href=\"b.htm\"><img src=\"a.gif\" lowsrc=\"a_low.gif\" alt=\"Logo\"></a>";
+            << linked
+            << "<a href=\"b.htm\"><img src=\"a.gif\" lowsrc=\"a_low.gif\" alt=\"Logo\"></a>";
         PictureFields sized = only;
         sized.size = QSize(120, 60);
         QTest::newRow("size")
@@ -223,16 +219,16 @@ private slots:
         QTest::newRow("everything")
             << RuleFields{"center", "50%", "3", "#FF0000", false}
             << "<hr align=\"center\" width=\"50%\" size=\"3\" color=\"#FF0000\" noshade>";
-        QTest::newRow("typed white") << RuleFields{"[기본값]", "[기본값]", "[기본값]", "white", true}
-                                     << "<hr>";
+        QTest::newRow("typed white")
+            << RuleFields{"[기본값]", "[기본값]", "[기본값]", "white", true} << "<hr>";
         QTest::newRow("White is a colour")
             << RuleFields{"[기본값]", "[기본값]", "[기본값]", "White", true}
             << "<hr color=\"White\">";
         QTest::newRow("empty colour")
             << RuleFields{"[기본값]", "[기본값]", "[기본값]", "", true} << "<hr color=\"\">";
-        QTest::newRow("escaping")
-            << RuleFields{"[기본값]", "[기본값]", "[기본값]", "a\"b x&y &amp; it's", true}
-            << "<hr color=\"a&quot;b x&y &amp; it's\">";
+        QTest::newRow("escaping") << RuleFields{"[기본값]", "[기본값]", "[기본값]",
+                                                "a\"b x&y &amp; it's", true}
+                                  << "<hr color=\"a&quot;b x&y &amp; it's\">";
     }
     void rule() {
         QFETCH(RuleFields, fields);
@@ -249,10 +245,9 @@ private slots:
         QTest::newRow("slider at the left")
             << MarqueeFields{"", "Right", "3", "", 0}
             << "<marquee direction=\"Right\" loop=\"3\" scrollamount=\"0\"></marquee>";
-        QTest::newRow("background")
-            << MarqueeFields{"a\r\nb", "Left", "1", "#0000FF", 10}
-            << "<marquee direction=\"Left\" loop=\"1\" bgcolor=\"#0000FF\" "
-               "scrollamount=\"10\">a\r\nb</marquee>";
+        QTest::newRow("background") << MarqueeFields{"a\r\nb", "Left", "1", "#0000FF", 10}
+                                    << "<marquee direction=\"Left\" loop=\"1\" bgcolor=\"#0000FF\" "
+                                       "scrollamount=\"10\">a\r\nb</marquee>";
         QTest::newRow("text is source markup")
             << MarqueeFields{"<b>it's</b> x&y \"q\""}
             << "<marquee direction=\"Left\" loop=\"Infinite\" scrollamount=\"5\"><b>it's</b> "
@@ -297,7 +292,8 @@ private slots:
             << "<input type=\"text\" name=\"a&quot;b\" value=\"x&y &amp; it's\" "
                "maxlength=\"100\" size=\"20\">";
         QTest::newRow("text area defaults")
-            << textAreaMarkup({}) << "<textarea name=\"TextArea\" cols=\"22\" rows=\"3\"></textarea>";
+            << textAreaMarkup({})
+            << "<textarea name=\"TextArea\" cols=\"22\" rows=\"3\"></textarea>";
         QTest::newRow("text area lines")
             << textAreaMarkup({"t", "one\ntwo\r\nthree\rfour"})
             << "<textarea name=\"t\" cols=\"22\" rows=\"3\">one\r\ntwo\r\nthree\r\nfour</textarea>";
@@ -305,8 +301,9 @@ private slots:
             << textAreaMarkup({"a\"b", "</textarea> x&y &amp; it's \"q\""})
             << "<textarea name=\"a&quot;b\" cols=\"22\" rows=\"3\">&lt;/textarea> x&amp;y "
                "&amp; it's \"q\"</textarea>";
-        QTest::newRow("check box") << choiceMarkup("checkbox", {"CheckBox", "", true})
-                                   << "<input type=\"checkbox\" name=\"CheckBox\" value=\"\" checked>";
+        QTest::newRow("check box")
+            << choiceMarkup("checkbox", {"CheckBox", "", true})
+            << "<input type=\"checkbox\" name=\"CheckBox\" value=\"\" checked>";
         QTest::newRow("check box unchecked") << choiceMarkup("checkbox", {"c", "v", false})
                                              << "<input type=\"checkbox\" name=\"c\" value=\"v\">";
         QTest::newRow("radio") << choiceMarkup("radio", {"RadioButton", "", true})
