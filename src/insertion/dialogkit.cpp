@@ -58,6 +58,17 @@ void ElementDialog::showEvent(QShowEvent* event) {
     // Buttons a subclass added after construction follow the same rule.
     for (QPushButton* button : findChildren<QPushButton*>())
         if (button != m_ok) keepFromDefault(button);
+    // OK and cancel exist before the subclass's fields, so they lead the focus chain (after
+    // the last field, Tab still comes round to them). The first field takes the first focus.
+    if (!focusWidget()) {
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (w == m_ok || w == m_cancel || !isAncestorOf(w)) continue;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     QDialog::showEvent(event);
 }
 

@@ -29,6 +29,10 @@ public:
     std::function<void(const QString& markup)> pasteIntoDesigner;
     std::function<void()> focusDesigner;
 
+    // The folder of the document being edited (empty or unset for a new one): relative picture
+    // paths typed into the dialogs are read from there.
+    std::function<QString()> documentFolder;
+
 private:
     bool m_designerActive = false;
 };
