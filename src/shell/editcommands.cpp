@@ -6,6 +6,7 @@
 #include "platform/commandmap.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
+#include "platform/twips.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -154,10 +155,17 @@ void bindEditCommands(CommandMap& commands, Form1& form) {
     QObject::connect(clipboard, &ClipboardState::changed, &form, followClipboard);
     followClipboard(clipboard->hasText());
 
-    // The pop-up comes up where the right button went down.
+    // The pop-up comes up where the right button goes down; the menu key brings it up too.
+    QObject::connect(text, &RichTextBox::MouseDown, &form,
+                     [&form, text](int button, int, float x, float y) {
+                         if (!(button & 2) || !form.popmmm) return;
+                         const QPointF at(x / pixelsToTwips(1), y / pixelsToTwips(1));
+                         form.popmmm->popup(text->viewport()->mapToGlobal(at.toPoint()));
+                     });
     text->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(text, &QWidget::customContextMenuRequested, &form, [&form, text](QPoint at) {
-        if (form.popmmm) form.popmmm->popup(text->viewport()->mapToGlobal(at));
+        if (form.popmmm && !form.popmmm->isVisible())
+            form.popmmm->popup(text->viewport()->mapToGlobal(at));
     });
 }
 

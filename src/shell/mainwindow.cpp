@@ -380,8 +380,8 @@ void Form1::createBanner() {
     m_banner = std::make_unique<BannerBinding>(
         QDir(m_programDir).absoluteFilePath(BannerBinding::libraryFileName()));
     m_banner->AdGetVersion();
-    const quintptr handle = m_banner->AdCreateControl(QByteArray(kBannerClient), m_client, 2, 76,
-                                                      0, 0);
+    const quintptr handle =
+        m_banner->AdCreateControl(QByteArray(kBannerClient), m_client, 2, 76, 0, 0);
     m_bannerHandle = handle;
     // Without a library there is nothing to release at exit.
     if (!handle) m_banner.reset();

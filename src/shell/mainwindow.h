@@ -105,7 +105,7 @@ public:
     QMenu* O4 = nullptr;
     QMenu* T9 = nullptr;
     QMenu* T5 = nullptr;
-    QMenu* popmmm = nullptr; // the source window's pop-up menu
+    QMenu* popmmm = nullptr;      // the source window's pop-up menu
     std::array<QAction*, 12> F{}; // F[1] .. F[11]
     // External programs 1 to 4 of the Tools menu.
     std::array<QAction*, 4> T9T{};

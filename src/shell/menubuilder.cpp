@@ -12,7 +12,8 @@ namespace korvel {
 
 QPixmap picture(const char* name, int size) {
     if (!name) return {};
-    return QPixmap(QStringLiteral(":/korvel/pictures/%1/%2.png").arg(size).arg(QLatin1String(name)));
+    return QPixmap(
+        QStringLiteral(":/korvel/pictures/%1/%2.png").arg(size).arg(QLatin1String(name)));
 }
 
 CommandActions::CommandActions(CommandMap& commands, QObject* parent)
@@ -24,9 +25,8 @@ void CommandActions::follow(QAction* action, const QString& command) {
     m_followers.insert(command, action);
     action->setEnabled(m_commands.isEnabled(command));
     connect(action, &QAction::triggered, this, [this, command] { m_commands.run(command); });
-    connect(action, &QObject::destroyed, this, [this, action, command] {
-        m_followers.remove(command, action);
-    });
+    connect(action, &QObject::destroyed, this,
+            [this, action, command] { m_followers.remove(command, action); });
 }
 
 void CommandActions::update(const QString& name) {
@@ -36,8 +36,7 @@ void CommandActions::update(const QString& name) {
 }
 
 void CommandActions::buildMenu(QMenu* menu, std::span<const menus::Row> rows,
-                               QHash<QString, QAction*>& items,
-                               QHash<QString, QMenu*>& submenus) {
+                               QHash<QString, QAction*>& items, QHash<QString, QMenu*>& submenus) {
     for (const menus::Row& row : rows) {
         if (!row.name) {
             menu->addSeparator();

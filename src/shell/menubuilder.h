@@ -30,8 +30,8 @@ public:
 
     // Adds the rows to the menu. Every item and every submenu's action is recorded under its
     // name in items; every submenu under its name in submenus.
-    void buildMenu(QMenu* menu, std::span<const menus::Row> rows,
-                   QHash<QString, QAction*>& items, QHash<QString, QMenu*>& submenus);
+    void buildMenu(QMenu* menu, std::span<const menus::Row> rows, QHash<QString, QAction*>& items,
+                   QHash<QString, QMenu*>& submenus);
 
     // Adds the buttons to the toolbar, each recorded under its key. A button that pops up a
     // submenu finds it through submenuNamed.
