@@ -16,14 +16,28 @@ using ReleaseControl = int32_t (*)(void*);
 BannerBinding::BannerBinding(QString libraryPath) : m_path(std::move(libraryPath)) {}
 
 // The library stays loaded: its worker threads and windows may outlive this object.
-BannerBinding::~BannerBinding() = default;
+BannerBinding::~BannerBinding() {
+    if (m_loader.joinable()) m_loader.join();
+}
+
+void BannerBinding::load() {
+    // Only the library in the program folder, never one found on the search path.
+    const QFileInfo file(m_path);
+    if (file.isAbsolute() && file.isFile())
+        m_handle = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void BannerBinding::preload() {
+    if (m_tried) return;
+    m_tried = true;
+    m_loader = std::thread([this] { load(); });
+}
 
 void* BannerBinding::function(const char* name) {
+    if (m_loader.joinable()) m_loader.join();
     if (!m_tried) {
         m_tried = true;
-        // Only the library in the program folder, never one found on the search path.
-        if (QFileInfo(m_path).isAbsolute() && QFileInfo(m_path).isFile())
-            m_handle = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_LOCAL);
+        load();
     }
     return m_handle ? dlsym(m_handle, name) : nullptr;
 }

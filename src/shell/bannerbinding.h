@@ -4,6 +4,7 @@
 // editor runs without a banner.
 #include <QByteArray>
 #include <QString>
+#include <thread>
 
 class QWidget;
 
@@ -19,6 +20,10 @@ public:
 
     static QString libraryFileName() { return QStringLiteral("libbillbrd32.so"); }
 
+    // Starts reading the library from disk on another thread, so that the first call finds it
+    // mapped; the first call waits for it.
+    void preload();
+
     // 0 when the library or the function is missing.
     int AdGetVersion();
     // The control's handle, 0 when there is none.
@@ -31,10 +36,12 @@ public:
 
 private:
     void* function(const char* name);
+    void load();
 
     QString m_path;
     void* m_handle = nullptr;
     bool m_tried = false;
+    std::thread m_loader;
 };
 
 } // namespace korvel

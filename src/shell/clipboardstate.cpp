@@ -3,13 +3,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace korvel {
 
 ClipboardState::ClipboardState(QObject* parent) : QObject(parent) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         connect(clipboard, &QClipboard::dataChanged, this, &ClipboardState::refresh);
-        refresh();
+        // Another program may own the clipboard and answer slowly: ask once the window is up.
+        QTimer::singleShot(0, this, &ClipboardState::refresh);
     }
 }
 

@@ -10,7 +10,8 @@ class ClipboardState : public QObject {
 public:
     explicit ClipboardState(QObject* parent = nullptr);
 
-    // The clipboard held non-empty plain text when it last changed.
+    // The clipboard held non-empty plain text when it last changed. Known shortly after
+    // creation, once the event loop runs; false until then.
     bool hasText() const { return m_hasText; }
 
 signals:

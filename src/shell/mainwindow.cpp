@@ -101,6 +101,11 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     face.setPointSize(9);
     setFont(face);
 
+    // The banner library is read from disk while the controls are being made.
+    m_banner = std::make_unique<BannerBinding>(
+        QDir(m_programDir).absoluteFilePath(BannerBinding::libraryFileName()));
+    m_banner->preload();
+
     // The client area below the menu bar; controls sit at their design places in it.
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
@@ -377,8 +382,6 @@ void Form1::createToolbars() {
 }
 
 void Form1::createBanner() {
-    m_banner = std::make_unique<BannerBinding>(
-        QDir(m_programDir).absoluteFilePath(BannerBinding::libraryFileName()));
     m_banner->AdGetVersion();
     const quintptr handle =
         m_banner->AdCreateControl(QByteArray(kBannerClient), m_client, 2, 76, 0, 0);
@@ -392,15 +395,25 @@ void Form1::fillFontList() {
     Combo1->model()->sort(0);
     QString family = QStringLiteral("굴림체");
     if (Combo1->findText(family) < 0) {
-        // Another Korean fixed-pitch family stands in for the usual one.
-        for (const QString& candidate : QFontDatabase::families(QFontDatabase::Korean)) {
-            if (QFontDatabase::isFixedPitch(candidate) && Combo1->findText(candidate) >= 0) {
-                family = candidate;
-                break;
-            }
-        }
+        // Another Korean fixed-pitch family stands in for the usual one. Fixed-pitch Hangul
+        // families are often listed as double-width rather than fixed, so names count too.
+        const QStringList korean = QFontDatabase::families(QFontDatabase::Korean);
+        const auto pick = [&](auto&& fits) {
+            for (const QString& candidate : korean)
+                if (fits(candidate) && Combo1->findText(candidate) >= 0) return candidate;
+            return QString();
+        };
+        QString standIn = pick([](const QString& f) { return QFontDatabase::isFixedPitch(f); });
+        if (standIn.isEmpty())
+            standIn = pick([](const QString& f) {
+                return f.contains(QLatin1String("Mono"), Qt::CaseInsensitive) ||
+                       f.contains(QLatin1String("Coding"), Qt::CaseInsensitive) ||
+                       f.endsWith(QStringLiteral("체"));
+            });
+        if (!standIn.isEmpty()) family = standIn;
     }
     Combo1->setEditText(family);
+    Combo1->lineEdit()->setCursorPosition(0); // the name is read from its start
 }
 
 QString Form1::panelText(int panel) const {
