@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
+#include "shell/editcommands.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ private slots:
     void insertFileCancelledOrUnreadable();
     void popupOnRightButton();
     void undo();
+    void keepOnTop();
 
 private:
     void select(int start, int length) {
@@ -315,6 +317,30 @@ void TestEditCommands::undo() {
     m_form->item("E1")->trigger();
     QVERIFY(!text.Text().endsWith("abc"));
     QVERIFY(text.hasFocus());
+}
+
+void TestEditCommands::keepOnTop() {
+    QWidget tool(nullptr, Qt::Tool);
+    tool.resize(120, 80);
+    tool.move(40, 50);
+    tool.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    const QPoint at = tool.pos();
+    korvel::keepOnTop(&tool, true);
+    QVERIFY(tool.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(tool.isVisible());
+    QCOMPARE(tool.pos(), at);
+    QCOMPARE(QApplication::activeWindow(), m_form.get()); // it did not take the focus
+    korvel::keepOnTop(&tool, false);
+    QVERIFY(!(tool.windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(tool.isVisible());
+    QCOMPARE(tool.pos(), at);
+    // A hidden window is shown by it.
+    QWidget hidden;
+    korvel::keepOnTop(&hidden, true);
+    QVERIFY(hidden.isVisible());
 }
 
 QTEST_MAIN(TestEditCommands)

@@ -308,9 +308,15 @@ void TestMainWindow::menuTree() {
 
 void TestMainWindow::unboundItemsAreDisabledUntilBound() {
     makeForm();
-    // Nothing here opens a dialog of insertion yet: disabled, and so is its button.
-    QVERIFY(!m_form->item("I9")->isEnabled());
-    QVERIFY(!m_form->button("C5")->isEnabled());
+    // Every item and button shows what the command map says of its name.
+    for (QAction* a : m_form->findChildren<QAction*>()) {
+        const QString name = a->objectName();
+        if (name.isEmpty() || a->isSeparator() || a->menu()) continue;
+        if (m_form->item(name) != a) continue;
+        QVERIFY2(a->isEnabled() == m_form->commands().isEnabled(name), qPrintable(name));
+    }
+    QVERIFY(!m_form->commands().isEnabled("NoSuchItem"));
+    // Binding a name enables the item and the button that runs it; both run it.
     int ran = 0;
     m_form->commands().bind("I9", [&] { ++ran; });
     QVERIFY(m_form->item("I9")->isEnabled());
@@ -321,6 +327,8 @@ void TestMainWindow::unboundItemsAreDisabledUntilBound() {
     m_form->commands().setEnabled("I9", false);
     QVERIFY(!m_form->item("I9")->isEnabled());
     QVERIFY(!m_form->button("C5")->isEnabled());
+    m_form->item("I9")->trigger();
+    QCOMPARE(ran, 2);
 }
 
 void TestMainWindow::shortcutsReachTheirCommands_data() {
