@@ -25,6 +25,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,13 @@ double median(std::vector<double> v) {
 
 double ms(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of the whole process in ms: steadier than the clock on a busy machine.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 QString procStatus(const char* key) {
@@ -95,8 +103,9 @@ int createOnce(const QString& programDir, bool warm) {
     }
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuMs();
     Form1 form(programDir);
-    std::printf("%.1f\n", ms(t));
+    std::printf("%.1f %.1f\n", ms(t), cpuMs() - cpu);
     form.endProgram = [] {};
     form.releaseBanner();
     return 0;
@@ -124,6 +133,7 @@ int main(int argc, char* argv[]) {
         f.write("<html>\r\n<head><title>small</title></head>\r\n<body bgcolor=\"#FFFFFF\">\r\n"
                 "<p>A small page with <b>a few</b> tags.</p>\r\n</body>\r\n</html>\r\n");
     }
+    const double launchCpu = cpuMs();
     PaintWatch watch;
     watch.clock = &launch;
     app.installEventFilter(&watch);
@@ -136,8 +146,9 @@ int main(int argc, char* argv[]) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
     app.removeEventFilter(&watch);
-    std::printf("launch until the small page is drawn: %.1f ms (splash timer's 100 ms included)\n",
-                watch.paintedAt);
+    std::printf("launch until the small page is drawn: %.1f ms (splash timer's 100 ms included; "
+                "processor time since the application object: %.1f ms)\n",
+                watch.paintedAt, cpuMs() - launchCpu);
     QElapsedTimer idle;
     idle.start();
     while (idle.elapsed() < 1000)
@@ -153,17 +164,21 @@ int main(int argc, char* argv[]) {
 
     // Creating the main window: in fresh processes, then again in this one.
     for (const char* mode : {"--create-once", "--create-once-warm"}) {
-        std::vector<double> cold;
+        std::vector<double> cold, coldCpu;
         for (int i = 0; i < 5; ++i) {
             QProcess once;
             once.start(QCoreApplication::applicationFilePath(), {QLatin1String(mode)});
             once.waitForFinished(60000);
-            cold.push_back(QString::fromLatin1(once.readAllStandardOutput()).trimmed().toDouble());
+            const QStringList figures =
+                QString::fromLatin1(once.readAllStandardOutput()).trimmed().split(u' ');
+            cold.push_back(figures.value(0).toDouble());
+            coldCpu.push_back(figures.value(1).toDouble());
         }
         std::printf(
-            "main window creation in a fresh process%s: median %.1f ms (of %zu)\n",
+            "main window creation in a fresh process%s: median %.1f ms "
+            "(processor time %.1f ms; of %zu)\n",
             qstrcmp(mode, "--create-once") == 0 ? "" : " after a first window with text was drawn",
-            median(cold), cold.size());
+            median(cold), median(coldCpu), cold.size());
     }
     std::vector<double> creations;
     for (int i = 0; i < 8; ++i) {

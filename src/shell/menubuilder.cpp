@@ -10,10 +10,18 @@
 
 namespace korvel {
 
+namespace {
+QString picturePath(const char* name, int size) {
+    return QStringLiteral(":/korvel/pictures/%1/%2.png").arg(size).arg(QLatin1String(name));
+}
+} // namespace
+
 QPixmap picture(const char* name, int size) {
-    if (!name) return {};
-    return QPixmap(
-        QStringLiteral(":/korvel/pictures/%1/%2.png").arg(size).arg(QLatin1String(name)));
+    return name ? QPixmap(picturePath(name, size)) : QPixmap();
+}
+
+QIcon pictureIcon(const char* name, int size) {
+    return name ? QIcon(picturePath(name, size)) : QIcon();
 }
 
 CommandActions::CommandActions(CommandMap& commands, QObject* parent)
@@ -58,7 +66,7 @@ void CommandActions::buildMenu(QMenu* menu, std::span<const menus::Row> rows,
         }
         action->setObjectName(name);
         // The same picture whether or not the item is ticked.
-        if (row.picture) action->setIcon(QIcon(picture(row.picture, 13)));
+        if (row.picture) action->setIcon(pictureIcon(row.picture, 13));
         items.insert(name, action);
     }
 }
@@ -72,7 +80,7 @@ void CommandActions::buildToolbar(QToolBar* bar, const menus::Toolbar& table,
             continue;
         }
         const QString tooltip = QString::fromUtf16(b.tooltip);
-        QAction* action = bar->addAction(QIcon(picture(b.picture, 16)), tooltip);
+        QAction* action = bar->addAction(pictureIcon(b.picture, 16), tooltip);
         action->setObjectName(QLatin1String(b.key));
         action->setToolTip(tooltip);
         if (b.popup) {

@@ -4,6 +4,7 @@
 #include "menutables.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMultiHash>
 #include <QObject>
 #include <QPixmap>
@@ -19,6 +20,8 @@ class CommandMap;
 
 // One of the program's pictures: size 13 (menus) or 16 (toolbars, palettes).
 QPixmap picture(const char* name, int size);
+// The same as an icon that reads its picture only when it is first drawn.
+QIcon pictureIcon(const char* name, int size);
 
 class CommandActions : public QObject {
     Q_OBJECT
