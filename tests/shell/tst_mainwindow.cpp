@@ -2,6 +2,7 @@
 // commands bound to their names, the word-wrap switch and the banner library binding.
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
+#include "platform/shell.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -56,6 +57,8 @@ private slots:
     void toolbarPopups_data();
     void toolbarPopups();
     void saveButton();
+    void openDocument_data();
+    void openDocument();
     void wordWrap();
     void bannerCallsAndRelease();
     void runsWithoutBannerLibrary_data();
@@ -453,6 +456,65 @@ void TestMainWindow::saveButton() {
     QCOMPARE(m_dialogs->fileRequests.size(), 1);
     QCOMPARE(readBytes(path), QByteArray("<p>new</p>"));
     QVERIFY(!m_form->document().isModified());
+}
+
+void TestMainWindow::openDocument_data() {
+    QTest::addColumn<QString>("state"); // of the document shown when opening
+    QTest::addColumn<bool>("here");
+    QTest::newRow("untitled and unchanged") << "clean" << true;
+    QTest::newRow("untitled and changed") << "changed" << false;
+    QTest::newRow("named") << "named" << false;
+}
+
+void TestMainWindow::openDocument() {
+    QFETCH(QString, state);
+    QFETCH(bool, here);
+    makeForm();
+    const QString chosen = m_dir->filePath("chosen page.htm");
+    QFile f(chosen);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<p>chosen</p>");
+    f.close();
+    Document& doc = m_form->document();
+    if (state == "changed") {
+        QTest::keyClicks(m_form->Text1, "typed");
+    } else if (state == "named") {
+        const QString named = m_dir->filePath("named.htm");
+        QFile n(named);
+        QVERIFY(n.open(QIODevice::WriteOnly));
+        n.write("<p>named</p>");
+        n.close();
+        QVERIFY(doc.openAt(named));
+    }
+    const QString before = m_form->Text1->Text();
+    const QString pathBefore = doc.path();
+
+    QString program;
+    QStringList args;
+    Shell::Hooks hooks;
+    hooks.start = [&](const QString& p, const QStringList& a, Shell::WindowStyle) {
+        program = p, args = a;
+        return true;
+    };
+    Shell::setHooks(&hooks);
+    m_dialogs->fileNames.push_back(chosen);
+    m_form->button("A2")->trigger(); // the open button runs the File menu's open
+    Shell::setHooks(nullptr);
+
+    QCOMPARE(m_dialogs->fileRequests.size(), 1);
+    QCOMPARE(m_dialogs->fileRequests[0].title, QStringLiteral("불러오기"));
+    if (here) {
+        QCOMPARE(m_form->Text1->Text(), QStringLiteral("<p>chosen</p>"));
+        QCOMPARE(doc.path(), chosen);
+        QVERIFY(m_form->item("F6")->isEnabled());
+        QVERIFY(program.isEmpty());
+    } else {
+        // A new copy opens it; nothing here changes.
+        QCOMPARE(program, QDir(m_dir->path()).filePath("korvelhtml"));
+        QCOMPARE(args, QStringList{chosen});
+        QCOMPARE(m_form->Text1->Text(), before);
+        QCOMPARE(doc.path(), pathBefore);
+    }
 }
 
 void TestMainWindow::wordWrap() {
