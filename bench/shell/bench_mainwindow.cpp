@@ -42,9 +42,9 @@ double ms(const QElapsedTimer& t) {
 }
 
 // Processor time of the whole process in ms: steadier than the clock on a busy machine.
-double cpuMs() {
+double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -104,8 +104,9 @@ int createOnce(const QString& programDir, bool warm) {
     QElapsedTimer t;
     t.start();
     const double cpu = cpuMs();
+    const double gui = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     Form1 form(programDir);
-    std::printf("%.1f %.1f\n", ms(t), cpuMs() - cpu);
+    std::printf("%.1f %.1f %.1f\n", ms(t), cpuMs() - cpu, cpuMs(CLOCK_THREAD_CPUTIME_ID) - gui);
     form.endProgram = [] {};
     form.releaseBanner();
     return 0;
@@ -164,7 +165,7 @@ int main(int argc, char* argv[]) {
 
     // Creating the main window: in fresh processes, then again in this one.
     for (const char* mode : {"--create-once", "--create-once-warm"}) {
-        std::vector<double> cold, coldCpu;
+        std::vector<double> cold, coldCpu, coldGui;
         for (int i = 0; i < 5; ++i) {
             QProcess once;
             once.start(QCoreApplication::applicationFilePath(), {QLatin1String(mode)});
@@ -173,12 +174,13 @@ int main(int argc, char* argv[]) {
                 QString::fromLatin1(once.readAllStandardOutput()).trimmed().split(u' ');
             cold.push_back(figures.value(0).toDouble());
             coldCpu.push_back(figures.value(1).toDouble());
+            coldGui.push_back(figures.value(2).toDouble());
         }
         std::printf(
             "main window creation in a fresh process%s: median %.1f ms "
-            "(processor time %.1f ms; of %zu)\n",
+            "(processor time %.1f ms, on the GUI thread %.1f ms; of %zu)\n",
             qstrcmp(mode, "--create-once") == 0 ? "" : " after a first window with text was drawn",
-            median(cold), median(coldCpu), cold.size());
+            median(cold), median(coldCpu), median(coldGui), cold.size());
     }
     std::vector<double> creations;
     for (int i = 0; i < 8; ++i) {
