@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -39,12 +40,14 @@ QByteArray readBytes(const QString& path) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void designPlaces_data();
     void designPlaces();
     void creation();
+    void colourPicker();
     void resizeRule_data();
     void resizeRule();
     void negativeSizesKeepTheLastSize();
@@ -73,11 +76,23 @@ private:
         return m_form->findChild<QWidget*>(QLatin1String(name));
     }
 
+    QTemporaryDir m_settingsDir;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Dialogs::ScriptedBackend> m_dialogs;
     std::unique_ptr<Form1> m_form;
     int m_ended = 0;
 };
+
+void TestMainWindow::initTestCase() {
+    // A component registry of this test's own, naming the colour picker library that was built.
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    const QString picker = QStringLiteral(KORVEL_BIN_DIR "/libtintbox5.so");
+    if (QFileInfo::exists(picker)) {
+        QSettings registry(QSettings::IniFormat, QSettings::UserScope, "KorvelHTML", "components");
+        registry.setValue("Classes/OstraColourPicker.otxColourPicker", picker);
+    }
+}
 
 void TestMainWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -179,6 +194,26 @@ void TestMainWindow::creation() {
     QCOMPARE(fonts->toolTip(), QStringLiteral("글꼴"));
     QCOMPARE(m_form->Check1->text(), QStringLiteral("자동 줄바꾸기 적용"));
     QVERIFY(!m_form->Check1->isChecked());
+}
+
+void TestMainWindow::colourPicker() {
+    if (!QFileInfo::exists(QStringLiteral(KORVEL_BIN_DIR "/libtintbox5.so")))
+        QSKIP("the colour picker library was not built");
+    makeForm();
+    QWidget* picker = m_form->AsCol;
+    QVERIFY(picker);
+    QCOMPARE(picker->objectName(), QStringLiteral("AsCol"));
+    QCOMPARE(picker->geometry(), twips(1755, 780, 390, 300));
+    QVERIFY(picker->isVisible());
+    // The settings the window saves for it.
+    QCOMPARE(picker->property("Style").toInt(), 2);
+    QCOMPARE(picker->property("PickerStyle").toInt(), 2);
+    QCOMPARE(picker->property("BorderStyle").toInt(), 1);
+    QCOMPARE(picker->property("Caption").toString(), QString());
+    QCOMPARE(picker->property("DialogCaption").toString(), QStringLiteral("색깔..."));
+    QCOMPARE(picker->property("ExtendedSelectCaption").toString(), QStringLiteral("다른색..."));
+    QCOMPARE(picker->property("FontSize").toDouble(), 9.0);
+    QCOMPARE(picker->property("Color").toInt(), 0xFFFFFF);
 }
 
 void TestMainWindow::resizeRule_data() {
