@@ -134,7 +134,7 @@ void TestDocument::fileMenu() {
     QVERIFY(!m_form->F[8]->isEnabled());
     QCOMPARE(m_form->windowTitle().left(26), QStringLiteral("Korvel HTML Editor   -   h"));
     QCOMPARE(m_form->centralWidget()->size(), QSize(722, 500));
-    QCOMPARE(m_form->Text1->geometry(), QRect(146, 73, 292, 175));
+    QCOMPARE(m_form->Text1->geometry(), QRect(146, 73, 547, 405));
     QCOMPARE(m_form->Text1->RightMargin(), 99999);
     for (int i = 1; i <= 5; ++i)
         QCOMPARE(m_form->panels[size_t(i - 1)]->toolTip().isEmpty(), false);
