@@ -60,7 +60,7 @@ JAVADHTML::JAVADHTML(QWidget* parent) : ElementDialog(parent) {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Text1 = new ColorTag(Frame1);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->SetRightMargin(0);
+    Text1->SetRightMargin(99999); // code reads best unwrapped
     auto* sourceLayout = new QVBoxLayout(Frame1);
     sourceLayout->addWidget(Text1);
 

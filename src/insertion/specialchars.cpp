@@ -20,7 +20,7 @@
 namespace korvel {
 
 namespace {
-const int kButtonSide = 30;
+const int kButtonSide = 34;
 
 QString programFolder(const QString& programDir) {
     return programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
@@ -102,8 +102,8 @@ SText::SText(const QString& programDir, QWidget* parent)
     textLabel->setBuddy(Text1);
     Text1->installEventFilter(this);
 
-    // Rows of the list fit without scrolling next to the grid.
-    List1->setMinimumWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() + 8);
+    // Every set name shows without scrolling.
+    List1->setFixedWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() + 24);
     List1->setMinimumHeight(List1->sizeHintForRow(0) * List1->count() + 2 * List1->frameWidth());
 
     auto* textRow = new QHBoxLayout;
@@ -113,17 +113,17 @@ SText::SText(const QString& programDir, QWidget* parent)
     buttonRow->addStretch(1);
     buttonRow->addWidget(Command1);
     buttonRow->addWidget(Command2);
-    auto* right = new QVBoxLayout;
-    right->addWidget(grid);
-    right->addStretch(1);
-    right->addLayout(textRow);
-    right->addLayout(buttonRow);
-    auto* left = new QVBoxLayout;
-    left->addWidget(kinds, 1);
-    left->addWidget(zoomFrame);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addLayout(right, 1);
+    auto* bottomRight = new QVBoxLayout;
+    bottomRight->addStretch(1);
+    bottomRight->addLayout(textRow);
+    bottomRight->addSpacing(6);
+    bottomRight->addLayout(buttonRow);
+    // The set list beside the grid, the zoom beside the text to insert.
+    auto* top = new QGridLayout(this);
+    top->addWidget(kinds, 0, 0);
+    top->addWidget(grid, 0, 1, Qt::AlignTop);
+    top->addWidget(zoomFrame, 1, 0);
+    top->addLayout(bottomRight, 1, 1);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(List1, &QListWidget::currentRowChanged, this, &SText::loadSet);

@@ -99,7 +99,7 @@ void Completion::open(bool typedSpace) {
     list->addItems(readList(QDir(m_programDir).filePath(file)));
     list->setCurrentItem(nullptr);
     list->clearSelection();
-    fitListWidth();
+    fitListSize();
 
     // A tag name needs a '<' before it; the typed space follows that '<'. Both go in as one edit,
     // at the start of any selection, which is dropped.
@@ -333,7 +333,7 @@ bool Completion::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void Completion::fitListWidth() {
+void Completion::fitListSize() {
     QListWidget* list = m_widgets.List2;
     int widest = 0;
     const QFontMetrics metrics(list->font());
@@ -341,7 +341,14 @@ void Completion::fitListWidth() {
         widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
     const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + 12;
     const int width = std::clamp(widest + chrome, twipsToPixels(kFilterWidth), kMaxListWidth);
-    list->resize(width, list->height());
+    // Whole rows only, so the last one is not cut in half.
+    int height = twipsToPixels(kListHeight);
+    if (list->count() > 0) {
+        const int row = std::max(1, list->sizeHintForRow(0));
+        const int frame = 2 * list->frameWidth();
+        height = std::max(row, (height - frame) / row * row) + frame;
+    }
+    list->resize(width, height);
     m_widgets.Text2->resize(width, m_widgets.Text2->height());
 }
 

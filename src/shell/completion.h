@@ -62,7 +62,8 @@ private:
     QString itemTextFor(From from) const;
     void filterChanged(const QString& text);
     void place();
-    void fitListWidth();
+    // Wide enough for the longest entry (within bounds) and a whole number of rows high.
+    void fitListSize();
     // The typed space, if it is still where it was typed, directly before the caret.
     bool typedSpaceInPlace() const;
     void replaceInSource(const QString& text, bool overTypedSpace);

@@ -2,9 +2,11 @@
 #include "colortag/colortag.h"
 #include "insertion/routing.h"
 #include "insertion/sourcepack.h"
+#include "platform/codepage.h"
 #include "platform/commandmap.h"
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
+#include "platform/textfile.h"
 #include "shell/palette.h"
 #include "shell/settingsaccess.h"
 
@@ -255,6 +257,25 @@ private slots:
             QVERIFY2(tag == QLatin1String("<!-- -->") ||
                          (tag.startsWith(QLatin1Char('<')) && tag.endsWith(QLatin1Char('>'))),
                      qPrintable(tag));
+        // The list files and samples are real code page 949: they decode without a stray byte
+        // and encode back to the same bytes.
+        QStringList files = {
+            QStringLiteral("/set/starttag.aaa"), QStringLiteral("/set/javasrc.aaa"),
+            QStringLiteral("/set/dhtmlsrc.aaa"), QStringLiteral("/set/autotag.aaa"),
+            QStringLiteral("/set/eventtag.aaa")};
+        for (const QString& name : entries(&trees[1]))
+            files << QStringLiteral("/java/") + name + QStringLiteral(".aaa");
+        for (const QString& name : entries(&trees[2]))
+            files << QStringLiteral("/dhtml/") + name + QStringLiteral(".aaa");
+        for (const QString& file : files) {
+            const auto bytes = TextFile::read(kShipped + file);
+            QVERIFY2(bytes, qPrintable(file));
+            const QString text = CodePage::decode949(*bytes);
+            bool lossless = false;
+            QVERIFY2(CodePage::encode949(text, &lossless) == *bytes && lossless, qPrintable(file));
+            for (const QChar c : text)
+                QVERIFY2(c.unicode() < 0xDC80 || c.unicode() > 0xDCFF, qPrintable(file));
+        }
         // Every sample entry has its file.
         for (int k = 1; k < 3; ++k)
             for (const QString& name : entries(&trees[k])) {
