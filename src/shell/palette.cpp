@@ -180,7 +180,9 @@ void TagPalette::openSample(int k, const QString& name) {
     const QString path = QDir(m_programDir)
                              .filePath(QString::fromLatin1(kPalettes[k - 1].folder) +
                                        QLatin1Char('/') + name + QStringLiteral(".aaa"));
-    const QFont font = sourceFont(loadSettings(), QFont());
+    // The source font from the settings; what they leave out stays as the source window has it.
+    const QFont base = m_widgets.Text1 ? m_widgets.Text1->Font() : QFont();
+    const QFont font = sourceFont(loadSettings(), base);
     QWidget* parent = m_widgets.dialogParent;
     if (!parent && m_widgets.Text1) parent = m_widgets.Text1->window();
     showSourcePack(parent, name, path, font);
