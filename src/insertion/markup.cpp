@@ -1,5 +1,7 @@
 #include "markup.h"
 
+#include <cctype>
+
 namespace korvel {
 
 std::optional<QString> ColorToHtml(std::int64_t colour) {
@@ -30,8 +32,12 @@ qsizetype referenceLength(const QString& text, qsizetype at) {
         const bool hex = i < n && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'));
         if (hex) ++i;
         const qsizetype digitsStart = i;
-        while (i < n && (hex ? isxdigit(text[i].unicode()) && text[i].unicode() < 128
-                             : text[i].isDigit() && text[i].unicode() < 128))
+        // ASCII first: the C classification functions are undefined beyond one byte.
+        auto digit = [hex](QChar c) {
+            const char16_t u = c.unicode();
+            return u < 128 && (hex ? std::isxdigit(u) != 0 : std::isdigit(u) != 0);
+        };
+        while (i < n && digit(text[i]))
             ++i;
         if (i == digitsStart) return 0;
     } else {

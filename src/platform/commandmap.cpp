@@ -26,4 +26,11 @@ bool CommandMap::isEnabled(const QString& name) const {
     return isBound(name) && m_enabled.value(name, true);
 }
 
+void CommandMap::setChecked(const QString& name, bool checked) {
+    const auto it = m_checked.constFind(name);
+    if (it != m_checked.cend() && it.value() == checked) return;
+    m_checked.insert(name, checked);
+    emit changed(name);
+}
+
 } // namespace korvel

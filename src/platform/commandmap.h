@@ -27,13 +27,20 @@ public:
     void setEnabled(const QString& name, bool enabled);
     bool isEnabled(const QString& name) const;
 
+    // Items that show a tick (the View menu's palette items). A name never given a tick state
+    // is not checkable; once set it stays checkable.
+    void setChecked(const QString& name, bool checked);
+    bool isCheckable(const QString& name) const { return m_checked.contains(name); }
+    bool isChecked(const QString& name) const { return m_checked.value(name, false); }
+
 signals:
-    // A name was bound, or its enabled state changed.
+    // A name was bound, or its enabled or tick state changed.
     void changed(const QString& name);
 
 private:
     QHash<QString, Run> m_commands;
     QHash<QString, bool> m_enabled; // names absent here are enabled once bound
+    QHash<QString, bool> m_checked; // names absent here show no tick
 };
 
 } // namespace korvel

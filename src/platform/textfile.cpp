@@ -151,6 +151,27 @@ std::optional<QByteArray> read(const QString& path, QString* reason) {
     return bytes;
 }
 
+QStringList splitLines(QStringView text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines.append(text.mid(start, i - start).toString());
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(text.mid(start).toString());
+    return lines;
+}
+
+std::optional<QStringList> readDataLines(const QString& path, QString* reason) {
+    const auto bytes = read(path, reason);
+    if (!bytes) return std::nullopt;
+    return splitLines(CodePage::decode949(*bytes));
+}
+
 bool writeAtomic(const QString& path, QByteArrayView bytes, QString* reason) {
     if (QFileInfo(path).isDir()) {
         if (reason) *reason = QStringLiteral("%1 is a folder").arg(path);

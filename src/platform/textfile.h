@@ -2,6 +2,7 @@
 // Reading and writing documents whole: format detection, line-end normalisation and atomic saves.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace korvel {
@@ -34,6 +35,13 @@ QByteArray encode(QStringView crlfText, const TextFormat& format, bool* lossless
 
 // Whole-file read; nullopt (and a reason) for a directory, a missing or unreadable file.
 std::optional<QByteArray> read(const QString& path, QString* reason = nullptr);
+// A program data file (code page 949, never guessed) as its lines. A line ends at CR LF, a
+// lone CR or a lone LF; a line end at the very end of the file starts no further line.
+// nullopt (and a reason) when the file cannot be read.
+std::optional<QStringList> readDataLines(const QString& path, QString* reason = nullptr);
+// The same split on text already decoded.
+QStringList splitLines(QStringView text);
+
 // Writes a temporary file in the same folder, flushes it and renames it over the target,
 // keeping an existing file's permissions. On failure the target is untouched.
 bool writeAtomic(const QString& path, QByteArrayView bytes, QString* reason = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // What start-up reads from the settings store. The store itself lives elsewhere; it hands its
 // values over through one replaceable loader so that start-up does not depend on how it is kept.
+#include <QFont>
 #include <QString>
 #include <array>
 #include <functional>
@@ -19,6 +20,10 @@ struct StartupSettings {
     std::array<QString, 4> programNames;
     std::array<QString, 4> programPaths;
 };
+
+// The source font the settings describe, over base: an attribute whose setting cannot be read
+// keeps base's value.
+QFont sourceFont(const StartupSettings& settings, QFont base);
 
 using SettingsLoader = std::function<StartupSettings()>;
 

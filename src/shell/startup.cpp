@@ -28,25 +28,7 @@ QString handOffPath(const QString& programDir) {
 
 // A font attribute that cannot be read from its setting leaves the box's attribute as it was.
 void applySourceFont(RichTextBox& text, const StartupSettings& settings) {
-    QFont font = text.Font();
-    if (!settings.fontName.trimmed().isEmpty()) font.setFamily(settings.fontName);
-    bool ok = false;
-    const double size = settings.fontSize.trimmed().toDouble(&ok);
-    if (ok && size > 0 && size < 2000) font.setPointSizeF(size);
-    auto flag = [](const QString& value, bool& result) {
-        const QString v = value.trimmed();
-        if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return result = true, true;
-        if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return result = false, true;
-        bool numeric = false;
-        const double n = v.toDouble(&numeric);
-        if (numeric) result = n != 0;
-        return numeric;
-    };
-    bool on = false;
-    if (flag(settings.fontBold, on)) font.setBold(on);
-    if (flag(settings.fontItalic, on)) font.setItalic(on);
-    text.SetFont(font);
+    text.SetFont(sourceFont(settings, text.Font()));
 }
 } // namespace
 

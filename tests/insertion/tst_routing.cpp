@@ -205,6 +205,11 @@ private slots:
                                    << "&#;"
                                    << "&amp;#;"
                                    << "&#;";
+        // Characters past one byte after "&#x" are not digits (and never reach isxdigit).
+        QTest::newRow("hex then hangul") << "&#x가;"
+                                         << "&#x가;"
+                                         << "&amp;#x가;"
+                                         << "&#x가;";
         QTest::newRow("tag") << "<b>"
                              << "<b>"
                              << "&lt;b>"

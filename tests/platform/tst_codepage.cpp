@@ -113,6 +113,29 @@ private slots:
         QCOMPARE(TextFile::encode(decoded.text, decoded.format), *bytes);
     }
 
+    void dataFileLines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc") << QStringList{"a", "b", "c"};
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("empty lines kept")
+            << QByteArray("\r\n\r\nx\r\n\r\n") << QStringList{"", "", "x", ""};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        // Code page 949 always, even where the bytes would also be valid UTF-8.
+        QTest::newRow("hangul") << QByteArray("\xb0\xa1\r\n\xc7\xd1") << QStringList{"가", "한"};
+        QTest::newRow("utf-8 look-alike") << QByteArray("\xc3\xa1") << QStringList{"찼"};
+    }
+    void dataFileLines() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"list.aaa"_qs);
+        QVERIFY(TextFile::writeAtomic(path, bytes));
+        QCOMPARE(TextFile::readDataLines(path).value_or(QStringList{u"unreadable"_qs}), lines);
+        QVERIFY(!TextFile::readDataLines(dir.filePath(u"missing.aaa"_qs)));
+    }
+
     void readAndWriteFailures() {
         QTemporaryDir dir;
         QString reason;
