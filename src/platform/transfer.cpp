@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include "codepage.h"
+#include "web/declaredcharset.h"
 
 #include <QEventLoop>
 #include <QStringDecoder>
@@ -52,81 +53,22 @@ QString canonicalCharset(QString name, bool fromMeta) {
     return {};
 }
 
-QString headerCharset(const QString& contentType) {
-    for (const QString& part : contentType.split(QLatin1Char(';'))) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        if (part.left(eq).trimmed().compare(QLatin1String("charset"), Qt::CaseInsensitive) != 0)
-            continue;
-        QString value = part.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) ||
-                                  value.startsWith(QLatin1Char('\''))))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return {};
-}
-
-bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-           c == ':';
-}
-
-// The charset of the first <meta> within the first 1024 bytes that names one, either as
-// <meta charset="..."> or inside <meta http-equiv="Content-Type" content="...; charset=...">.
-QString metaCharset(QByteArrayView body) {
-    const QByteArray head = body.first(qMin<qsizetype>(body.size(), 1024)).toByteArray().toLower();
-    qsizetype at = 0;
-    while ((at = head.indexOf("<meta", at)) >= 0) {
-        qsizetype end = head.indexOf('>', at);
-        if (end < 0) end = head.size();
-        const QByteArray tag = head.mid(at, end - at);
-        at = end;
-        qsizetype key = tag.indexOf("charset");
-        if (key < 0) continue;
-        qsizetype i = key + 7;
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' ||
-                                  tag[i] == '\n'))
-            ++i;
-        if (i >= tag.size() || tag[i] != '=') continue;
-        ++i;
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '"' || tag[i] == '\''))
-            ++i;
-        const qsizetype from = i;
-        while (i < tag.size() && isNameChar(tag[i]))
-            ++i;
-        if (i > from) return QString::fromLatin1(tag.mid(from, i - from));
-    }
-    return {};
-}
-
-struct Bom {
-    const char* bytes;
-    qsizetype size;
-    const char* charset;
-};
-const Bom kBoms[] = {{"\xEF\xBB\xBF", 3, "utf-8"},
-                     {"\xFF\xFE", 2, "utf-16le"},
-                     {"\xFE\xFF", 2, "utf-16be"}};
-
-const Bom* bomOf(QByteArrayView body) {
-    for (const Bom& bom : kBoms)
-        if (body.startsWith(QByteArrayView(bom.bytes, bom.size))) return &bom;
-    return nullptr;
-}
-
 } // namespace
 
 QString pageCharset(QByteArrayView body, const QString& contentType) {
-    if (const Bom* bom = bomOf(body)) return QString::fromLatin1(bom->charset);
-    QString charset = canonicalCharset(headerCharset(contentType), false);
-    if (charset.isEmpty()) charset = canonicalCharset(metaCharset(body), true);
+    const web::DeclaredCharset declared = web::declaredCharset(body, contentType);
+    if (declared.source == web::CharsetSource::ByteOrderMark) return declared.name;
+    QString charset =
+        canonicalCharset(declared.name, declared.source == web::CharsetSource::Meta);
+    // A header naming something unknown does not hide the page's own <meta>.
+    if (charset.isEmpty() && declared.source == web::CharsetSource::Header)
+        charset = canonicalCharset(web::declaredCharset(body).name, true);
     return charset.isEmpty() ? kCp949 : charset;
 }
 
 QString decodePage(QByteArrayView body, const QString& contentType) {
     const QString charset = pageCharset(body, contentType);
-    if (const Bom* bom = bomOf(body)) body = body.sliced(bom->size);
+    body = body.sliced(web::declaredCharset(body).bomLength);
     if (charset == kUtf8) return CodePage::decodeUtf8(body);
     if (charset == kCp949) return CodePage::decode949(body);
     QStringDecoder decoder(charset.toLatin1().constData());

@@ -60,11 +60,11 @@ BrowserPage::BrowserPage(PageDialogs* dialogs, QObject* parent)
 
 void BrowserPage::openHere(const QUrl& url) {
     if (!url.isValid()) return;
-    // A page could otherwise reach local files through a new window, which the engine opens on
-    // the program's behalf; a link from a page on the web never leads to a local file.
-    if (url.scheme() == QLatin1String("file") && this->url().scheme() != QLatin1String("file"))
-        return;
-    load(url);
+    // The engine opens new windows on the program's behalf, past the rules for pages: a page from
+    // the web must not reach a local file this way.
+    const bool local = url.isLocalFile() || isLocalPageUrl(url);
+    if (local && !isLocalPageUrl(this->url())) return;
+    load(localPageUrl(url));
 }
 
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
@@ -96,16 +96,20 @@ BrowserView::BrowserView(QWidget* parent, BrowserHost* host, const PageOptions& 
         m_loading = false;
         m_host->progressChanged(0, 100);
         m_host->historyChanged();
-        m_host->loadFinished(m_page->url(), ok);
+        m_host->loadFinished(url(), ok);
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         m_host->historyChanged();
-        m_host->navigationCommitted(url);
+        m_host->navigationCommitted(fileUrlOf(url));
     });
     connect(m_page, &QWebEnginePage::titleChanged, this,
             [this](const QString& title) { m_host->titleChanged(title); });
     connect(m_page, &QWebEnginePage::linkHovered, this,
-            [this](const QString& url) { m_host->statusTextChanged(url); });
+            [this](const QString& url) {
+                m_host->statusTextChanged(
+                    url.startsWith(QLatin1String(kLocalScheme)) ? fileUrlOf(QUrl(url)).toString()
+                                                                  : url);
+            });
 }
 
 BrowserView::~BrowserView() {
@@ -114,7 +118,7 @@ BrowserView::~BrowserView() {
 }
 
 void BrowserView::navigate(const QUrl& url) {
-    m_page->load(url);
+    m_page->load(localPageUrl(url));
 }
 
 void BrowserView::goBack() {
@@ -142,7 +146,7 @@ bool BrowserView::canGoForward() const {
 }
 
 QUrl BrowserView::url() const {
-    return m_page->url();
+    return fileUrlOf(m_page->url());
 }
 
 QString BrowserView::title() const {

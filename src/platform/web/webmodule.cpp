@@ -1,6 +1,7 @@
 // The module's entry point and its list of factories: every component the module offers is
 // listed in moduleApi() below.
 #include "browserview.h"
+#include "webprofile.h"
 #include "webmodule.h"
 
 #include <QLoggingCategory>
@@ -25,6 +26,7 @@ BrowserEngine* createBrowser(QWidget* parent, BrowserHost* host, const PageOptio
 const ModuleApi* moduleApi() {
     static const ModuleApi api = [] {
         previousFilter = QLoggingCategory::installFilter(quietEngine);
+        registerSchemes();
         ModuleApi table;
         table.abiVersion = kAbiVersion;
         table.createBrowser = &createBrowser;

@@ -25,6 +25,32 @@ inline constexpr int kAbiVersion = 1;
 inline constexpr char kEntryPoint[] = "korvelWebModule";
 inline constexpr char kModuleFile[] = "libkorvelweb.so";
 
+// Local files are shown through a scheme of our own rather than as file addresses. The engine
+// either lets a local page read every other local file (its frames, its requests) or loads none of
+// a page's pictures and style sheets; under this scheme each page is a world of its own that can
+// show the files it refers to but read none of them, and no page from the web can reach it. Views
+// take and report file addresses; only the pages themselves see the scheme.
+inline constexpr char kLocalScheme[] = "korvel-file";
+
+inline bool isLocalPageUrl(const QUrl& url) {
+    return url.scheme() == QLatin1String(kLocalScheme);
+}
+// file:///a/b.htm -> korvel-file:///a/b.htm; any other address as it is.
+inline QUrl localPageUrl(const QUrl& url) {
+    if (!url.isLocalFile()) return url;
+    QUrl local = url;
+    local.setScheme(QLatin1String(kLocalScheme));
+    local.setHost(QString());
+    return local;
+}
+// korvel-file:///a/b.htm -> file:///a/b.htm; any other address as it is.
+inline QUrl fileUrlOf(const QUrl& url) {
+    if (!isLocalPageUrl(url)) return url;
+    QUrl file = url;
+    file.setScheme(QStringLiteral("file"));
+    return file;
+}
+
 // What the pages of a view may do. Every view uses the module's one safe profile: local
 // documents cannot read other files or remote addresses, whatever is chosen here.
 struct PageOptions {
