@@ -185,7 +185,11 @@ WebBRW::WebBRW(QWidget* owner)
     // Centred on its owner, or on the screen without one.
     const QRect around = owner ? owner->frameGeometry()
                                : (screen() ? screen()->availableGeometry() : QRect());
-    if (around.isValid()) move(around.center() - QPoint(width() / 2, height() / 2));
+    if (around.isValid()) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(around.center());
+        move(placed.topLeft());
+    }
 }
 
 WebBRW::~WebBRW() = default;

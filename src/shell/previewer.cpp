@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "platform/twips.h"
+#include "platform/web/webmodule.h"
 #include "platform/webbrowser.h"
 
 #include <QAction>
@@ -71,9 +72,10 @@ QString PreviewFile::withBase(const QString& text, const QString& folder) {
     static const QRegularExpression ownBase(QStringLiteral(R"(<base\s[^>]*href)"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (text.contains(ownBase)) return text;
+    // In the address the view shows local pages under, so that it resolves to the same files.
     const QString address =
-        QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')).toString(
-            QUrl::FullyEncoded);
+        web::localPageUrl(QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')))
+            .toString(QUrl::FullyEncoded);
     const QString tag = QStringLiteral("<base href=\"%1\">").arg(address.toHtmlEscaped());
     static const QRegularExpression head(QStringLiteral(R"(<head(\s[^>]*)?>)"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -109,8 +111,7 @@ bool PreviewFile::writeAt(const QString& folder, const QString& baseName, const 
             return false;
         }
         m_path = path;
-        m_device = st.st_dev;
-        m_inode = st.st_ino;
+        m_identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
         return true;
     }
     return false;
@@ -135,7 +136,10 @@ void PreviewFile::remove() {
     if (m_path.isEmpty()) return;
     struct stat st {};
     const QByteArray local = QFile::encodeName(m_path);
-    if (::lstat(local.constData(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
+    // The same file, not one saved under its name since: numbers of deleted files are reused.
+    if (::lstat(local.constData(), &st) == 0 &&
+        Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec} ==
+            m_identity)
         QFile::remove(m_path);
     m_path.clear();
 }

@@ -54,10 +54,18 @@ public:
 private:
     bool writeAt(const QString& folder, const QString& baseName, const QByteArray& bytes);
 
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        time_t modified = 0;
+        long modifiedNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+
     QString m_path;
     bool m_temporary = false;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    Identity m_identity;
 };
 
 // The preview window.
