@@ -4,13 +4,14 @@
 #include "web/declaredcharset.h"
 
 #include <QEventLoop>
+#include <QLibrary>
 #include <QStringDecoder>
 #include <QUrl>
 #include <atomic>
 #include <curl/curl.h>
-#include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace korvel {
 
@@ -85,11 +86,63 @@ QString TransferResult::text() const {
 
 namespace {
 
+// The transfer library is loaded at the first fetch, not with the program: it brings a few dozen
+// libraries of its own that a start-up has no use for.
+struct CurlApi {
+    bool ok = false;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
+CurlApi loadCurl() {
+    CurlApi api;
+    QLibrary library(QStringLiteral("curl"), 4);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load()) return api;
+    bool all = true;
+    const auto resolve = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            library.resolve(name));
+        all = all && function;
+    };
+    resolve(api.global_init, "curl_global_init");
+    resolve(api.easy_init, "curl_easy_init");
+    resolve(api.easy_setopt, "curl_easy_setopt");
+    resolve(api.easy_getinfo, "curl_easy_getinfo");
+    resolve(api.easy_strerror, "curl_easy_strerror");
+    resolve(api.easy_cleanup, "curl_easy_cleanup");
+    resolve(api.multi_init, "curl_multi_init");
+    resolve(api.multi_add_handle, "curl_multi_add_handle");
+    resolve(api.multi_remove_handle, "curl_multi_remove_handle");
+    resolve(api.multi_perform, "curl_multi_perform");
+    resolve(api.multi_poll, "curl_multi_poll");
+    resolve(api.multi_wakeup, "curl_multi_wakeup");
+    resolve(api.multi_info_read, "curl_multi_info_read");
+    resolve(api.multi_cleanup, "curl_multi_cleanup");
+    api.ok = all && api.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return api;
+}
+
+// Loaded once, on the GUI thread at the first start(); workers only use it after that.
+const CurlApi& curlApi() {
+    static const CurlApi api = loadCurl();
+    return api;
+}
+
 bool curlReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
+    return curlApi().ok;
 }
 
 bool allowedScheme(const QString& scheme) {
@@ -132,12 +185,12 @@ struct Transfer::Job {
     ~Job() {
         if (thread.joinable()) {
             cancelled = true;
-            if (multi) curl_multi_wakeup(multi);
+            if (multi) curlApi().multi_wakeup(multi);
             thread.join();
         }
-        if (multi && easy) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
+        if (multi && easy) curlApi().multi_remove_handle(multi, easy);
+        if (easy) curlApi().easy_cleanup(easy);
+        if (multi) curlApi().multi_cleanup(multi);
     }
 
     static size_t onData(char* data, size_t size, size_t count, void* user) {
@@ -158,26 +211,26 @@ struct Transfer::Job {
     }
 
     bool prepare() {
-        multi = curl_multi_init();
-        easy = curl_easy_init();
+        multi = curlApi().multi_init();
+        easy = curlApi().easy_init();
         if (!multi || !easy) return false;
-        curl_easy_setopt(easy, CURLOPT_URL, address.constData());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(limits.totalTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // whatever the library can decode
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; KorvelHTML/1.0)");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Job::onData);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        return curl_multi_add_handle(multi, easy) == CURLM_OK;
+        curlApi().easy_setopt(easy, CURLOPT_URL, address.constData());
+        curlApi().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+        curlApi().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curlApi().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curlApi().easy_setopt(easy, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
+        curlApi().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeout.count()));
+        curlApi().easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(limits.totalTimeout.count()));
+        curlApi().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
+        curlApi().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curlApi().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curlApi().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curlApi().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // whatever the library can decode
+        curlApi().easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; KorvelHTML/1.0)");
+        curlApi().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Job::onData);
+        curlApi().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curlApi().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        return curlApi().multi_add_handle(multi, easy) == CURLM_OK;
     }
 
     // The worker: drives the transfer until it ends or is cancelled, then hands the result to
@@ -187,13 +240,13 @@ struct Transfer::Job {
         bool done = false;
         while (!cancelled) {
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (curlApi().multi_perform(multi, &running) != CURLM_OK) {
                 code = CURLE_OUT_OF_MEMORY;
                 done = true;
                 break;
             }
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curlApi().multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     code = message->data.result;
                     done = true;
@@ -201,7 +254,7 @@ struct Transfer::Job {
             }
             if (done || running == 0) break;
             // Wakes up for network activity, for curl's own timers, or for cancel().
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curlApi().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         if (cancelled && !done) {
             result.outcome = TransferResult::Outcome::Cancelled;
@@ -216,17 +269,17 @@ struct Transfer::Job {
 
     void classify(CURLcode code) {
         using Outcome = TransferResult::Outcome;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        curlApi().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
         char* effective = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        if (curlApi().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
             result.finalUrl = QString::fromUtf8(effective);
         char* type = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        if (curlApi().easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
             result.contentType = QString::fromLatin1(type);
         long redirects = 0;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        curlApi().easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
         result.error = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                      : QString::fromUtf8(curl_easy_strerror(code));
+                                      : QString::fromUtf8(curlApi().easy_strerror(code));
         switch (code) {
         case CURLE_OK: {
             const QString scheme = QUrl(result.finalUrl).scheme().toLower();
@@ -321,7 +374,7 @@ bool Transfer::start(const QString& address) {
 void Transfer::cancel() {
     if (!m_job) return;
     m_job->cancelled = true;
-    if (m_job->multi) curl_multi_wakeup(m_job->multi);
+    if (m_job->multi) curlApi().multi_wakeup(m_job->multi);
 }
 
 void Transfer::complete(Job* job) {

@@ -46,6 +46,10 @@ private slots:
 };
 
 void TestTransfer::initTestCase() {
+    // Linking the transfer does not load its library; the first fetch does.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("libcurl"));
     // The loopback server must be reached directly, whatever this machine's proxy is.
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
                              "all_proxy", "ftp_proxy"})
