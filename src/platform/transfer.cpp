@@ -78,7 +78,7 @@ QString decodePage(QByteArrayView body, const QString& contentType) {
 }
 
 QString TransferResult::text() const {
-    return decodePage(body, contentType);
+    return pageText.isNull() ? decodePage(body, contentType) : pageText;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,7 +176,7 @@ struct Transfer::Job {
     QByteArray address;
     std::atomic<bool> cancelled{false};
     bool tooLarge = false;
-    CURLM* multi = nullptr;
+    std::atomic<CURLM*> multi{nullptr}; // made by the worker, woken by cancel()
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     TransferResult result;
@@ -184,13 +184,18 @@ struct Transfer::Job {
 
     ~Job() {
         if (thread.joinable()) {
-            cancelled = true;
-            if (multi) curlApi().multi_wakeup(multi);
+            wake();
             thread.join();
         }
-        if (multi && easy) curlApi().multi_remove_handle(multi, easy);
+        CURLM* m = multi.load();
+        if (m && easy) curlApi().multi_remove_handle(m, easy);
         if (easy) curlApi().easy_cleanup(easy);
-        if (multi) curlApi().multi_cleanup(multi);
+        if (m) curlApi().multi_cleanup(m);
+    }
+
+    void wake() {
+        cancelled = true;
+        if (CURLM* m = multi.load()) curlApi().multi_wakeup(m);
     }
 
     static size_t onData(char* data, size_t size, size_t count, void* user) {
@@ -211,9 +216,10 @@ struct Transfer::Job {
     }
 
     bool prepare() {
-        multi = curlApi().multi_init();
         easy = curlApi().easy_init();
-        if (!multi || !easy) return false;
+        CURLM* m = curlApi().multi_init();
+        multi = m;
+        if (!m || !easy) return false;
         curlApi().easy_setopt(easy, CURLOPT_URL, address.constData());
         curlApi().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
         curlApi().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -230,23 +236,47 @@ struct Transfer::Job {
         curlApi().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Job::onData);
         curlApi().easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curlApi().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        return curlApi().multi_add_handle(multi, easy) == CURLM_OK;
+        return curlApi().multi_add_handle(m, easy) == CURLM_OK;
+    }
+
+    // The worker: everything but the hand-over happens here, loading the library included, so
+    // that the GUI thread only starts and collects.
+    void work() {
+        if (!curlReady()) {
+            fail(TransferResult::Outcome::Failed,
+                 QStringLiteral("The transfer library could not be loaded"));
+        } else if (!prepare()) {
+            fail(TransferResult::Outcome::Failed,
+                 QStringLiteral("The transfer could not be set up"));
+        } else {
+            run();
+            if (result.ok()) result.pageText = decodePage(result.body, result.contentType);
+        }
+        Transfer* target = owner;
+        QMetaObject::invokeMethod(
+            target, [target, this] { target->complete(this); }, Qt::QueuedConnection);
+    }
+
+    void fail(TransferResult::Outcome outcome, const QString& why) {
+        result.outcome = outcome;
+        result.error = why;
     }
 
     // The worker: drives the transfer until it ends or is cancelled, then hands the result to
     // the owner's thread.
     void run() {
+        CURLM* m = multi.load();
         CURLcode code = CURLE_OK;
         bool done = false;
         while (!cancelled) {
             int running = 0;
-            if (curlApi().multi_perform(multi, &running) != CURLM_OK) {
+            if (curlApi().multi_perform(m, &running) != CURLM_OK) {
                 code = CURLE_OUT_OF_MEMORY;
                 done = true;
                 break;
             }
             int left = 0;
-            while (CURLMsg* message = curlApi().multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curlApi().multi_info_read(m, &left)) {
                 if (message->msg == CURLMSG_DONE) {
                     code = message->data.result;
                     done = true;
@@ -254,7 +284,7 @@ struct Transfer::Job {
             }
             if (done || running == 0) break;
             // Wakes up for network activity, for curl's own timers, or for cancel().
-            curlApi().multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curlApi().multi_poll(m, nullptr, 0, 1000, nullptr);
         }
         if (cancelled && !done) {
             result.outcome = TransferResult::Outcome::Cancelled;
@@ -262,9 +292,6 @@ struct Transfer::Job {
         } else {
             classify(code);
         }
-        Transfer* target = owner;
-        QMetaObject::invokeMethod(
-            target, [target, this] { target->complete(this); }, Qt::QueuedConnection);
     }
 
     void classify(CURLcode code) {
@@ -358,11 +385,8 @@ bool Transfer::start(const QString& address) {
     if (job->address.isEmpty())
         return failNow(TransferResult::Outcome::BadAddress,
                        QStringLiteral("Not an http, https or ftp address"));
-    if (!curlReady() || !job->prepare())
-        return failNow(TransferResult::Outcome::Failed,
-                       QStringLiteral("The transfer could not be set up"));
     try {
-        job->thread = std::thread([raw = job.get()] { raw->run(); });
+        job->thread = std::thread([raw = job.get()] { raw->work(); });
     } catch (const std::system_error&) {
         return failNow(TransferResult::Outcome::Failed,
                        QStringLiteral("No thread could be started for the transfer"));
@@ -372,9 +396,7 @@ bool Transfer::start(const QString& address) {
 }
 
 void Transfer::cancel() {
-    if (!m_job) return;
-    m_job->cancelled = true;
-    if (m_job->multi) curlApi().multi_wakeup(m_job->multi);
+    if (m_job) m_job->wake();
 }
 
 void Transfer::complete(Job* job) {

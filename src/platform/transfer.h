@@ -38,6 +38,8 @@ struct TransferResult {
     QString finalUrl;    // where the content came from after redirects
     QString contentType; // the response's Content-Type header
     QByteArray body;
+    // The body decoded, when the transfer has done it already (it does so on its thread).
+    QString pageText;
 
     bool ok() const { return outcome == Outcome::Ok; }
     // The body decoded by the character set the page declares (see decodePage).

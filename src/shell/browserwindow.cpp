@@ -299,6 +299,8 @@ void WebBRW::keyPressEvent(QKeyEvent* event) {
 
 void openBrowser(QWidget* owner, const QString& address) {
     WebBRW window(owner);
+    // Until the page arrives, the box shows where the browser is going.
+    window.Text1->setText(WebBrowser::urlFor(address).toString());
     window.WebBrowser1->Navigate(address);
     Dialogs::showModal(&window);
 }

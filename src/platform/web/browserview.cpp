@@ -12,6 +12,8 @@ namespace korvel::web {
 
 namespace {
 
+const int kStartProgress = 10;
+
 // The engine's own captions are English; the menus of this program are Korean.
 void translateActions(QWebEnginePage* page) {
     struct Caption {
@@ -85,12 +87,15 @@ BrowserView::BrowserView(QWidget* parent, BrowserHost* host, const PageOptions& 
     applyPageOptions(m_page, options);
     setPage(m_page);
 
+    // A load shows some progress from its start, as browsers do, rather than none until the
+    // first answer arrives.
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
         m_host->loadStarted();
+        m_host->progressChanged(kStartProgress, 100);
     });
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-        if (m_loading) m_host->progressChanged(progress, 100);
+        if (m_loading) m_host->progressChanged(qMax(progress, kStartProgress), 100);
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_loading = false;

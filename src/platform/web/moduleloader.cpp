@@ -40,6 +40,13 @@ void prepareEngine() {
     // show no page at all when run as root.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Pages of one site share a page process: all local pages are one site, so a second preview
+    // reuses the first one's process instead of starting another. Flags given by the user stay.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("process-per-") && !flags.contains("single-process")) {
+        flags += flags.isEmpty() ? "--process-per-site" : " --process-per-site";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
         !qt_gl_global_share_context()) {
         // Parented to the application: it must outlive every view. When no OpenGL is available
