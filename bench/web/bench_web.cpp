@@ -27,8 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -63,9 +63,8 @@ class PauseMeter {
 public:
     PauseMeter() {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
     }
     void start() {
         m_longest = 0;

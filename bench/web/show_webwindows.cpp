@@ -117,8 +117,7 @@ int main(int argc, char* argv[]) {
         } else {
             WebBrowser* view = modal->findChild<WebBrowser*>();
             const bool waitsForServer = which == QLatin1String("loading");
-            if (view && !waitsForServer && (view->Busy() || view->LocationURL().isEmpty()))
-                return;
+            if (view && !waitsForServer && (view->Busy() || view->LocationURL().isEmpty())) return;
         }
         shot = true;
         QTimer::singleShot(1200, [&, window] {

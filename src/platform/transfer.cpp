@@ -31,20 +31,26 @@ QString canonicalCharset(QString name, bool fromMeta) {
                                      QStringLiteral("unicode-1-1-utf-8"),
                                      QStringLiteral("x-unicode20utf8")};
     // Every name of Korean text on the web means code page 949, which extends EUC-KR.
-    static const QStringList korean = {
-        QStringLiteral("euc-kr"),      QStringLiteral("euckr"),
-        QStringLiteral("cp949"),       QStringLiteral("windows-949"),
-        QStringLiteral("x-windows-949"), QStringLiteral("ms949"),
-        QStringLiteral("uhc"),         QStringLiteral("ks_c_5601-1987"),
-        QStringLiteral("ks_c_5601-1989"), QStringLiteral("ksc5601"),
-        QStringLiteral("ksc_5601"),    QStringLiteral("korean"),
-        QStringLiteral("csksc56011987"), QStringLiteral("cseuckr"),
-        QStringLiteral("iso-ir-149")};
+    static const QStringList korean = {QStringLiteral("euc-kr"),
+                                       QStringLiteral("euckr"),
+                                       QStringLiteral("cp949"),
+                                       QStringLiteral("windows-949"),
+                                       QStringLiteral("x-windows-949"),
+                                       QStringLiteral("ms949"),
+                                       QStringLiteral("uhc"),
+                                       QStringLiteral("ks_c_5601-1987"),
+                                       QStringLiteral("ks_c_5601-1989"),
+                                       QStringLiteral("ksc5601"),
+                                       QStringLiteral("ksc_5601"),
+                                       QStringLiteral("korean"),
+                                       QStringLiteral("csksc56011987"),
+                                       QStringLiteral("cseuckr"),
+                                       QStringLiteral("iso-ir-149")};
     // Pages that say Latin-1 or ASCII are written in Windows-1252, as every browser assumes.
-    static const QStringList western = {
-        QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"), QStringLiteral("latin1"),
-        QStringLiteral("l1"),         QStringLiteral("us-ascii"),  QStringLiteral("ascii"),
-        QStringLiteral("windows-1252"), QStringLiteral("cp1252")};
+    static const QStringList western = {QStringLiteral("iso-8859-1"),   QStringLiteral("iso8859-1"),
+                                        QStringLiteral("latin1"),       QStringLiteral("l1"),
+                                        QStringLiteral("us-ascii"),     QStringLiteral("ascii"),
+                                        QStringLiteral("windows-1252"), QStringLiteral("cp1252")};
     if (utf8.contains(name)) return kUtf8;
     if (korean.contains(name)) return kCp949;
     if (western.contains(name)) return QStringLiteral("windows-1252");
@@ -59,8 +65,7 @@ QString canonicalCharset(QString name, bool fromMeta) {
 QString pageCharset(QByteArrayView body, const QString& contentType) {
     const web::DeclaredCharset declared = web::declaredCharset(body, contentType);
     if (declared.source == web::CharsetSource::ByteOrderMark) return declared.name;
-    QString charset =
-        canonicalCharset(declared.name, declared.source == web::CharsetSource::Meta);
+    QString charset = canonicalCharset(declared.name, declared.source == web::CharsetSource::Meta);
     // A header naming something unknown does not hide the page's own <meta>.
     if (charset.isEmpty() && declared.source == web::CharsetSource::Header)
         charset = canonicalCharset(web::declaredCharset(body).name, true);
@@ -113,8 +118,8 @@ CurlApi loadCurl() {
     if (!library.load()) return api;
     bool all = true;
     const auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            library.resolve(name));
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
         all = all && function;
     };
     resolve(api.global_init, "curl_global_init");
@@ -163,8 +168,7 @@ QByteArray encodedAddress(const QString& address) {
         url = QUrl(text, QUrl::TolerantMode);
     else
         url = QUrl::fromUserInput(text);
-    if (!url.isValid() || url.host().isEmpty() || !allowedScheme(url.scheme().toLower()))
-        return {};
+    if (!url.isValid() || url.host().isEmpty() || !allowedScheme(url.scheme().toLower())) return {};
     return url.toEncoded();
 }
 
@@ -298,7 +302,8 @@ struct Transfer::Job {
         using Outcome = TransferResult::Outcome;
         curlApi().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
         char* effective = nullptr;
-        if (curlApi().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        if (curlApi().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective)
             result.finalUrl = QString::fromUtf8(effective);
         char* type = nullptr;
         if (curlApi().easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
@@ -313,8 +318,8 @@ struct Transfer::Job {
             const bool http = scheme == QLatin1String("http") || scheme == QLatin1String("https");
             if (http && result.status >= 400) {
                 result.outcome = Outcome::HttpError;
-                result.error = QStringLiteral("The server answered with status %1")
-                                   .arg(result.status);
+                result.error =
+                    QStringLiteral("The server answered with status %1").arg(result.status);
             } else {
                 result.outcome = Outcome::Ok;
                 result.error.clear();
@@ -322,8 +327,8 @@ struct Transfer::Job {
             break;
         }
         case CURLE_UNSUPPORTED_PROTOCOL:
-            result.outcome = redirects > 0 || result.status / 100 == 3 ? Outcome::Refused
-                                                                        : Outcome::BadAddress;
+            result.outcome =
+                redirects > 0 || result.status / 100 == 3 ? Outcome::Refused : Outcome::BadAddress;
             break;
         case CURLE_URL_MALFORMAT:
             result.outcome = Outcome::BadAddress;
@@ -379,7 +384,8 @@ bool Transfer::start(const QString& address) {
         job->result.error = why;
         Job* raw = job.get();
         m_job = std::move(job);
-        QMetaObject::invokeMethod(this, [this, raw] { complete(raw); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, raw] { complete(raw); }, Qt::QueuedConnection);
         return true;
     };
     if (job->address.isEmpty())

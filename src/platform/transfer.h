@@ -27,10 +27,10 @@ struct TransferResult {
         Unreachable, // name lookup or connection failed
         TimedOut,
         TooLarge,
-        HttpError,   // the server answered with a status of 400 or more
-        Refused,     // a redirect elsewhere than http or https, or too many of them
-        Tls,         // the certificate could not be verified
-        Failed       // anything else the transfer reported
+        HttpError, // the server answered with a status of 400 or more
+        Refused,   // a redirect elsewhere than http or https, or too many of them
+        Tls,       // the certificate could not be verified
+        Failed     // anything else the transfer reported
     };
     Outcome outcome = Outcome::Failed;
     QString error;       // what went wrong, in the transfer library's words

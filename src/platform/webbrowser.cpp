@@ -53,8 +53,7 @@ public:
                          Dialogs::Buttons::Ok);
     }
     bool confirm(const QUrl& origin, const QString& text) override {
-        return Dialogs::message(m_view.window(), text, dialogTitle(origin),
-                                Dialogs::Icon::Question,
+        return Dialogs::message(m_view.window(), text, dialogTitle(origin), Dialogs::Icon::Question,
                                 Dialogs::Buttons::OkCancel) == Dialogs::Answer::Ok;
     }
     QStringList chooseFiles(bool multiple, const QStringList& oldFiles,
@@ -109,10 +108,10 @@ QUrl WebBrowser::urlFor(const QString& target) {
     const QString text = target.trimmed();
     if (text.isEmpty()) return {};
     if (text.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(text);
-    static const QStringList known = {
-        QStringLiteral("http"),  QStringLiteral("https"),  QStringLiteral("ftp"),
-        QStringLiteral("file"),  QStringLiteral("about"),  QStringLiteral("data"),
-        QStringLiteral("mailto"), QStringLiteral("view-source")};
+    static const QStringList known = {QStringLiteral("http"),   QStringLiteral("https"),
+                                      QStringLiteral("ftp"),    QStringLiteral("file"),
+                                      QStringLiteral("about"),  QStringLiteral("data"),
+                                      QStringLiteral("mailto"), QStringLiteral("view-source")};
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon > 0) {
         const QString scheme = text.left(colon).toLower();

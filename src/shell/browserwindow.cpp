@@ -105,8 +105,7 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The window
 
-WebBRW::WebBRW(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+WebBRW::WebBRW(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     registerBrowserPictures();
     setObjectName(QStringLiteral("WebBRW"));
     setWindowTitle(QStringLiteral("Korvel HTML Editor"));
@@ -183,8 +182,8 @@ WebBRW::WebBRW(QWidget* owner)
     followCommands();
 
     // Centred on its owner, or on the screen without one.
-    const QRect around = owner ? owner->frameGeometry()
-                               : (screen() ? screen()->availableGeometry() : QRect());
+    const QRect around =
+        owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (around.isValid()) {
         QRect placed(QPoint(), size());
         placed.moveCenter(around.center());

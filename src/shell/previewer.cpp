@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -33,20 +34,36 @@ namespace {
 QString temporaryFolder() {
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder || !folder->isValid())
-        folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(
-            QStringLiteral("korvelhtml-XXXXXX")));
+        folder = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("korvelhtml-XXXXXX")));
     return folder->isValid() ? folder->path() : QString();
 }
 
 const int kMaxAlternatives = 99;
 
+// Every preview file alive, for the exit sequence.
+QSet<PreviewFile*>& livePreviews() {
+    static QSet<PreviewFile*> files;
+    return files;
+}
+
 } // namespace
+
+void deletePreviewFiles() {
+    for (PreviewFile* file : livePreviews())
+        file->remove();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The preview file
 
+PreviewFile::PreviewFile() {
+    livePreviews().insert(this);
+}
+
 PreviewFile::~PreviewFile() {
     remove();
+    livePreviews().remove(this);
 }
 
 QString PreviewFile::usualPath(const QString& documentPath, const QString& programDir) {
@@ -103,8 +120,8 @@ bool PreviewFile::writeAt(const QString& folder, const QString& baseName, const 
             return false; // the folder cannot take files
         }
         struct stat st {};
-        const bool written = file.write(bytes) == bytes.size() && file.flush() &&
-                             ::fstat(file.handle(), &st) == 0;
+        const bool written =
+            file.write(bytes) == bytes.size() && file.flush() && ::fstat(file.handle(), &st) == 0;
         file.close();
         if (!written || file.error() != QFileDevice::NoError) {
             file.remove();
@@ -129,7 +146,8 @@ bool PreviewFile::write(const QString& documentPath, const QString& programDir,
     const QString temporary = temporaryFolder();
     if (temporary.isEmpty()) return false;
     m_temporary = true;
-    return writeAt(temporary, QStringLiteral("preview"), encode(withBase(crlfText, folder), format));
+    return writeAt(temporary, QStringLiteral("preview"),
+                   encode(withBase(crlfText, folder), format));
 }
 
 void PreviewFile::remove() {
@@ -169,17 +187,15 @@ PreViewer::PreViewer(QWidget* owner) : QDialog(owner) {
         const char* picture;
         const char16_t* tip;
     };
-    const Button buttons[] = {{"back", u"뒤로"},           {"forward", u"앞으로"},
-                              {"stop", u"중지"},           {"reload", u"새로 고침"},
-                              {nullptr, nullptr},          {"close", u"닫기"}};
+    const Button buttons[] = {{"back", u"뒤로"},        {"forward", u"앞으로"}, {"stop", u"중지"},
+                              {"reload", u"새로 고침"}, {nullptr, nullptr},     {"close", u"닫기"}};
     for (const Button& b : buttons) {
         if (!b.picture) {
             m_buttons.append(Toolbar1->addSeparator());
             continue;
         }
-        QAction* action =
-            Toolbar1->addAction(QIcon(QStringLiteral(":/korvel/web/%1.png").arg(b.picture)),
-                                QString::fromUtf16(b.tip));
+        QAction* action = Toolbar1->addAction(
+            QIcon(QStringLiteral(":/korvel/web/%1.png").arg(b.picture)), QString::fromUtf16(b.tip));
         action->setToolTip(QString::fromUtf16(b.tip));
         action->setObjectName(QStringLiteral("Button%1").arg(m_buttons.size() + 1));
         m_buttons.append(action);
@@ -249,8 +265,7 @@ void PreViewer::layOut() {
     const int statusHeight = StatusBar1->sizeHint().height();
     CoolBar1->setGeometry(0, 0, width(), bandHeight);
     StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
-    WebBrowser1->setGeometry(0, bandHeight, width(),
-                             qMax(0, height() - bandHeight - statusHeight));
+    WebBrowser1->setGeometry(0, bandHeight, width(), qMax(0, height() - bandHeight - statusHeight));
 }
 
 void showPreview(Form1& form) {

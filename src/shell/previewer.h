@@ -29,7 +29,7 @@ class WebBrowser;
 // while it is still the one written here.
 class PreviewFile {
 public:
-    PreviewFile() = default;
+    PreviewFile();
     ~PreviewFile(); // removes the file
     PreviewFile(const PreviewFile&) = delete;
     PreviewFile& operator=(const PreviewFile&) = delete;
@@ -104,5 +104,9 @@ private:
 
 // Tools > preview: writes the preview file and shows it, modally.
 void showPreview(Form1& form);
+
+// Deletes the preview files this program has written and still holds: what the exit sequence
+// may delete. A file of the usual preview name that the program did not write is left alone.
+void deletePreviewFiles();
 
 } // namespace korvel

@@ -30,14 +30,17 @@ public:
     }
 
     bool isListening() const { return m_server.isListening(); }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString base() const {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
     QString url(const QString& path) const { return base() + path; }
 
     void route(const QByteArray& path, const Reply& reply) { m_routes.insert(path, reply); }
     void page(const QByteArray& path, const QByteArray& body, const QByteArray& contentType) {
         Reply r;
         r.body = body;
-        if (!contentType.isEmpty()) r.headers.append(Header(QByteArray("Content-Type"), contentType));
+        if (!contentType.isEmpty())
+            r.headers.append(Header(QByteArray("Content-Type"), contentType));
         route(path, r);
     }
     void redirect(const QByteArray& path, const QByteArray& location, int status = 302) {
@@ -81,8 +84,8 @@ private:
             reply.headers.append(Header(QByteArray("Content-Type"), QByteArray("text/html")));
         }
         if (reply.stall) return;
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason +
-                         "\r\n";
+        QByteArray out =
+            "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
         for (const auto& h : reply.headers)
             out += h.first + ": " + h.second + "\r\n";
         if (!reply.noLength)

@@ -1,5 +1,5 @@
-#include "loopbackhttp.h"
 #include "codepage.h"
+#include "loopbackhttp.h"
 #include "transfer.h"
 
 #include <QElapsedTimer>
@@ -13,8 +13,8 @@ Q_DECLARE_METATYPE(TransferResult::Outcome)
 
 namespace {
 const QString kKorean = QStringLiteral("한글 페이지입니다 — 똠방각하");
-const QByteArray kCp949Body = "<html><body>" + CodePage::encode949(QStringLiteral("한글 페이지입니다")) +
-                              "</body></html>";
+const QByteArray kCp949Body =
+    "<html><body>" + CodePage::encode949(QStringLiteral("한글 페이지입니다")) + "</body></html>";
 
 QByteArray utf8Page(const QByteArray& head) {
     return "<html><head>" + head + "</head><body>" + kKorean.toUtf8() + "</body></html>";
@@ -63,33 +63,42 @@ void TestTransfer::charsetRules_data() {
     QTest::addColumn<QString>("contains");
 
     const QByteArray cp949 = CodePage::encode949(QStringLiteral("한글"));
-    QTest::newRow("nothing declared: code page 949")
-        << ("<p>" + cp949 + "</p>") << "text/html" << "cp949" << "한글";
-    QTest::newRow("header charset") << utf8Page("") << "text/html; charset=UTF-8" << "utf-8"
-                                    << kKorean;
-    QTest::newRow("quoted header charset")
-        << utf8Page("") << "text/html; charset=\"utf-8\"" << "utf-8" << kKorean;
+    QTest::newRow("nothing declared: code page 949") << ("<p>" + cp949 + "</p>") << "text/html"
+                                                     << "cp949"
+                                                     << "한글";
+    QTest::newRow("header charset") << utf8Page("") << "text/html; charset=UTF-8"
+                                    << "utf-8" << kKorean;
+    QTest::newRow("quoted header charset") << utf8Page("") << "text/html; charset=\"utf-8\""
+                                           << "utf-8" << kKorean;
     QTest::newRow("meta charset") << utf8Page("<meta charset=\"utf-8\">") << "text/html"
                                   << "utf-8" << kKorean;
     QTest::newRow("meta http-equiv")
-        << utf8Page("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">")
-        << "" << "utf-8" << kKorean;
+        << utf8Page("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">") << ""
+        << "utf-8" << kKorean;
     QTest::newRow("header before meta")
-        << ("<meta charset=utf-8><p>" + cp949) << "text/html; charset=euc-kr" << "cp949" << "한글";
+        << ("<meta charset=utf-8><p>" + cp949) << "text/html; charset=euc-kr"
+        << "cp949"
+        << "한글";
     QTest::newRow("meta beyond 1024 bytes is not read")
-        << (padding() + "<meta charset=utf-8><p>" + cp949) << "" << "cp949" << "한글";
+        << (padding() + "<meta charset=utf-8><p>" + cp949) << ""
+        << "cp949"
+        << "한글";
     QTest::newRow("byte-order mark first")
-        << ("\xEF\xBB\xBF" + utf8Page("")) << "text/html; charset=euc-kr" << "utf-8" << kKorean;
-    QTest::newRow("unknown name: code page 949")
-        << ("<meta charset=x-nonsense><p>" + cp949) << "" << "cp949" << "한글";
+        << ("\xEF\xBB\xBF" + utf8Page("")) << "text/html; charset=euc-kr"
+        << "utf-8" << kKorean;
+    QTest::newRow("unknown name: code page 949") << ("<meta charset=x-nonsense><p>" + cp949) << ""
+                                                 << "cp949"
+                                                 << "한글";
     QTest::newRow("ks_c_5601-1987 is code page 949")
-        << ("<p>" + cp949) << "text/html; charset=ks_c_5601-1987" << "cp949" << "한글";
+        << ("<p>" + cp949) << "text/html; charset=ks_c_5601-1987"
+        << "cp949"
+        << "한글";
     QTest::newRow("latin-1 reads as windows-1252")
         << QByteArray("<p>\x93quoted\x94</p>") << "text/html; charset=ISO-8859-1"
         << "windows-1252" << QStringLiteral("\u201Cquoted\u201D");
-    QTest::newRow("other charsets") << QByteArray("<p>\x82\xA0</p>")
-                                    << "text/html; charset=Shift_JIS" << "shift_jis"
-                                    << QStringLiteral("\u3042");
+    QTest::newRow("other charsets")
+        << QByteArray("<p>\x82\xA0</p>") << "text/html; charset=Shift_JIS"
+        << "shift_jis" << QStringLiteral("\u3042");
 }
 
 void TestTransfer::charsetRules() {
@@ -108,25 +117,24 @@ void TestTransfer::fetch_data() {
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QString>("contains");
 
-    QTest::newRow("code page 949 page") << QByteArray("/cp949") << Outcome::Ok
-                                        << QStringLiteral("한글 페이지입니다");
-    QTest::newRow("UTF-8 page, header charset") << QByteArray("/utf8-header") << Outcome::Ok
-                                                << kKorean;
-    QTest::newRow("UTF-8 page, meta charset") << QByteArray("/utf8-meta") << Outcome::Ok
-                                              << kKorean;
+    QTest::newRow("code page 949 page")
+        << QByteArray("/cp949") << Outcome::Ok << QStringLiteral("한글 페이지입니다");
+    QTest::newRow("UTF-8 page, header charset")
+        << QByteArray("/utf8-header") << Outcome::Ok << kKorean;
+    QTest::newRow("UTF-8 page, meta charset") << QByteArray("/utf8-meta") << Outcome::Ok << kKorean;
     QTest::newRow("redirects are followed") << QByteArray("/hop1") << Outcome::Ok << kKorean;
     QTest::newRow("404") << QByteArray("/missing") << Outcome::HttpError << QString();
     QTest::newRow("500 with a page") << QByteArray("/broken") << Outcome::HttpError << QString();
-    QTest::newRow("redirect to a local file") << QByteArray("/to-file") << Outcome::Refused
-                                              << QString();
+    QTest::newRow("redirect to a local file")
+        << QByteArray("/to-file") << Outcome::Refused << QString();
     QTest::newRow("redirect to ftp") << QByteArray("/to-ftp") << Outcome::Refused << QString();
     QTest::newRow("endless redirects") << QByteArray("/loop0") << Outcome::Refused << QString();
     QTest::newRow("body over 10 MB, length announced")
         << QByteArray("/huge") << Outcome::TooLarge << QString();
     QTest::newRow("body over 10 MB, length not announced")
         << QByteArray("/huge-unannounced") << Outcome::TooLarge << QString();
-    QTest::newRow("body of exactly 10 MB") << QByteArray("/limit") << Outcome::Ok
-                                           << QStringLiteral("xxxx");
+    QTest::newRow("body of exactly 10 MB")
+        << QByteArray("/limit") << Outcome::Ok << QStringLiteral("xxxx");
 }
 
 void TestTransfer::fetch() {

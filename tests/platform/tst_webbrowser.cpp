@@ -199,14 +199,22 @@ void TestWebBrowser::historyCommandsOnlyWhenPossible() {
 void TestWebBrowser::addressesAsTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("url");
-    QTest::newRow("blank page") << "about:blank" << "about:blank";
-    QTest::newRow("path") << "/srv/web/index.htm" << "file:///srv/web/index.htm";
-    QTest::newRow("host name") << "www.example.com" << "http://www.example.com";
-    QTest::newRow("address") << "https://example.com/a b" << "https://example.com/a%20b";
-    QTest::newRow("host and port") << "localhost:8080/x" << "http://localhost:8080/x";
-    QTest::newRow("spaces around") << "  about:blank " << "about:blank";
-    QTest::newRow("nothing") << "   " << "";
-    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("blank page") << "about:blank"
+                                << "about:blank";
+    QTest::newRow("path") << "/srv/web/index.htm"
+                          << "file:///srv/web/index.htm";
+    QTest::newRow("host name") << "www.example.com"
+                               << "http://www.example.com";
+    QTest::newRow("address") << "https://example.com/a b"
+                             << "https://example.com/a%20b";
+    QTest::newRow("host and port") << "localhost:8080/x"
+                                   << "http://localhost:8080/x";
+    QTest::newRow("spaces around") << "  about:blank "
+                                   << "about:blank";
+    QTest::newRow("nothing") << "   "
+                             << "";
+    QTest::newRow("script") << "javascript:alert(1)"
+                            << "";
 }
 
 void TestWebBrowser::addressesAsTyped() {
@@ -238,7 +246,8 @@ void TestWebBrowser::pageScriptsSwitchLeavesOurScripts() {
     for (const bool scripts : {false, true}) {
         auto view = makeView(scripts);
         QVERIFY(load(*view, path("s.htm")));
-        QCOMPARE(view->LocationName(), scripts ? QStringLiteral("after") : QStringLiteral("before"));
+        QCOMPARE(view->LocationName(),
+                 scripts ? QStringLiteral("after") : QStringLiteral("before"));
         // Ours run either way and see the document.
         QCOMPARE(evaluate(*view, "document.getElementById('t').textContent").toString(),
                  QStringLiteral("text"));
@@ -285,9 +294,9 @@ void TestWebBrowser::localPagesCannotReadFilesOrServers() {
     QVERIFY(!server.requests().contains("/data"));
     // What the page refers to still shows: its pictures, style sheets and frames.
     QCOMPARE(evaluate(*view, "document.getElementById('pic').naturalWidth").toInt(), 7);
-    QCOMPARE(evaluate(*view, "getComputedStyle(document.getElementById('styled')).color")
-                 .toString(),
-             QStringLiteral("rgb(0, 128, 0)"));
+    QCOMPARE(
+        evaluate(*view, "getComputedStyle(document.getElementById('styled')).color").toString(),
+        QStringLiteral("rgb(0, 128, 0)"));
 }
 
 void TestWebBrowser::webPagesCannotShowLocalFiles() {
@@ -307,8 +316,8 @@ void TestWebBrowser::webPagesCannotShowLocalFiles() {
     server.page("/pic", png.readAll(), "image/png");
     auto view = makeView();
     QVERIFY(load(*view, server.url("/page")));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(*view, "document.getElementById('c').naturalWidth").toInt(), 7, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*view, "document.getElementById('c').naturalWidth").toInt(),
+                              7, 10000);
     QCOMPARE(evaluate(*view, "document.getElementById('a').naturalWidth").toInt(), 0);
     QCOMPARE(evaluate(*view, "document.getElementById('b').naturalWidth").toInt(), 0);
 }
@@ -331,9 +340,10 @@ void TestWebBrowser::newWindowsOpenInTheSameView() {
 void TestWebBrowser::webPagesCannotOpenLocalFilesThroughNewWindows() {
     writeFile(path("local.htm"), "<title>local</title>local");
     LoopbackHttp server;
-    server.page("/page", "<title>web</title><script>window.open('" +
-                             QUrl::fromLocalFile(path("local.htm")).toEncoded() +
-                             "'); window.open('/next');</script>",
+    server.page("/page",
+                "<title>web</title><script>window.open('" +
+                    QUrl::fromLocalFile(path("local.htm")).toEncoded() +
+                    "'); window.open('/next');</script>",
                 "text/html");
     server.page("/next", "<title>next</title>next", "text/html");
     auto view = makeView();

@@ -46,7 +46,8 @@ QStringList g_calls;
 
 class FakeEngine : public web::BrowserEngine {
 public:
-    FakeEngine(QWidget* parent, web::BrowserHost* host) : m_widget(new QWidget(parent)), host(host) {}
+    FakeEngine(QWidget* parent, web::BrowserHost* host)
+        : m_widget(new QWidget(parent)), host(host) {}
     ~FakeEngine() override { delete m_widget; }
 
     QWidget* widget() override { return m_widget; }
@@ -202,6 +203,7 @@ private slots:
     void browserAddressBox();
     void browserDraggedByItsBackground();
     void commandsOpenTheWindows();
+    void windowsWithoutAnEngine();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -212,8 +214,8 @@ private:
 
 void TestWebWindows::initTestCase() {
     web::setModuleForTesting(&kFakeModule);
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
-                             "all_proxy"})
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
         qunsetenv(name);
 }
 
@@ -256,10 +258,11 @@ void TestWebWindows::previewWritesBesideTheDocumentAndDeletesOnClose() {
         shown = true;
         // Written in the document's own format, where its relative pictures resolve.
         [&] {
-            QCOMPARE(readBytes(preview),
-                     CodePage::encode949(QStringLiteral("<p>고친 내용</p>\r\n<img src=\"pic.png\">")));
+            QCOMPARE(readBytes(preview), CodePage::encode949(QStringLiteral(
+                                             "<p>고친 내용</p>\r\n<img src=\"pic.png\">")));
             QVERIFY(g_engine);
-            QCOMPARE(g_engine->calls, QStringList{"navigate " + QUrl::fromLocalFile(preview).toString()});
+            QCOMPARE(g_engine->calls,
+                     QStringList{"navigate " + QUrl::fromLocalFile(preview).toString()});
             QCOMPARE(window->windowTitle(), QStringLiteral("미리보기   -   Korvel HTML Editor"));
             QCOMPARE(window->Text1->text(), doc);
             // At the main window's corner, 1000 twips smaller each way.
@@ -327,6 +330,11 @@ void TestWebWindows::previewNeverTakesAFileItDidNotCreate() {
     QVERIFY(!QFile::exists(used));
     QCOMPARE(readBytes(usual), QByteArray("the user's own file"));
     QCOMPARE(readBytes(otherCopy.path()), QByteArray("<p>other</p>"));
+    // What the exit sequence deletes is only what this program wrote.
+    const QString othersPath = otherCopy.path();
+    deletePreviewFiles();
+    QCOMPARE(readBytes(usual), QByteArray("the user's own file"));
+    QVERIFY(!QFile::exists(othersPath));
 
     // A file put in the preview's place while it was shown is not ours to delete either.
     PreviewFile replaced;
@@ -374,10 +382,10 @@ void TestWebWindows::previewBytes_data() {
     const QString korean = QStringLiteral("<p>한글</p>");
     QTest::newRow("code page 949 as it is")
         << korean << int(TextFormat::Encoding::Cp949) << false << CodePage::encode949(korean);
-    QTest::newRow("UTF-8 gets its mark") << korean << int(TextFormat::Encoding::Utf8) << false
-                                         << ("\xEF\xBB\xBF" + korean.toUtf8());
-    QTest::newRow("UTF-8 with its mark") << korean << int(TextFormat::Encoding::Utf8) << true
-                                         << ("\xEF\xBB\xBF" + korean.toUtf8());
+    QTest::newRow("UTF-8 gets its mark")
+        << korean << int(TextFormat::Encoding::Utf8) << false << ("\xEF\xBB\xBF" + korean.toUtf8());
+    QTest::newRow("UTF-8 with its mark")
+        << korean << int(TextFormat::Encoding::Utf8) << true << ("\xEF\xBB\xBF" + korean.toUtf8());
     const QString beyond = QStringLiteral("<p>한글 ☃ 😀</p>");
     QTest::newRow("what 949 cannot hold goes as UTF-8")
         << beyond << int(TextFormat::Encoding::Cp949) << false
@@ -402,11 +410,12 @@ void TestWebWindows::previewBaseAddress_data() {
                                 << "<!DOCTYPE html><HTML><HEAD lang=ko>{}<title>x</title>";
     QTest::newRow("after the doctype") << "<!doctype html><p>x</p>"
                                        << "<!doctype html>{}<p>x</p>";
-    QTest::newRow("at the start") << "<p>x</p>" << "{}<p>x</p>";
-    QTest::newRow("a page with its own base")
-        << "<head><base href=\"http://example.com/\"></head>"
-        << "<head><base href=\"http://example.com/\"></head>";
-    QTest::newRow("header is not head") << "<header>x</header>" << "{}<header>x</header>";
+    QTest::newRow("at the start") << "<p>x</p>"
+                                  << "{}<p>x</p>";
+    QTest::newRow("a page with its own base") << "<head><base href=\"http://example.com/\"></head>"
+                                              << "<head><base href=\"http://example.com/\"></head>";
+    QTest::newRow("header is not head") << "<header>x</header>"
+                                        << "{}<header>x</header>";
 }
 
 void TestWebWindows::previewBaseAddress() {
@@ -527,9 +536,14 @@ void TestWebWindows::importFailure() {
         auto* window = qobject_cast<WebOpen*>(dialog);
         if (!window) return int(QDialog::Rejected);
         QSignalSpy finished(window, &QDialog::finished);
+        window->show();
         window->Text1->setText(address);
-        window->Command1->click();
-        [&] { QVERIFY(finished.wait(20000)); }();
+        // Enter presses the default button.
+        QTest::keyClick(window->Text1, Qt::Key_Return);
+        [&] {
+            QVERIFY(!window->Command1->isEnabled());
+            QVERIFY(finished.wait(20000));
+        }();
         return window->result();
     };
     importWebPage(*m_form);
@@ -574,16 +588,26 @@ void TestWebWindows::addressCorrections_data() {
     QTest::addColumn<bool>("browser");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("import: www") << false << "www" << "http://www";
-    QTest::newRow("import: www in Hangul") << false << "ㅈㅈㅈ" << "http://www";
-    QTest::newRow("import: http in Hangul") << false << "ㅗㅅ세" << "http";
-    QTest::newRow("import: ftp in Hangul") << false << "ㄹ세" << "ftp";
-    QTest::newRow("import: typing goes on") << false << "www.korvel" << "http://www.korvel";
-    QTest::newRow("import: other text") << false << "wwwx" << "http://wwwx";
-    QTest::newRow("browser: www in Hangul") << true << "ㅈㅈㅈ" << "www";
-    QTest::newRow("browser: http in Hangul") << true << "ㅗㅅ세" << "http";
-    QTest::newRow("browser: www stays") << true << "www" << "www";
-    QTest::newRow("browser: ftp in Hangul stays") << true << "ㄹ세" << "ㄹ세";
+    QTest::newRow("import: www") << false << "www"
+                                 << "http://www";
+    QTest::newRow("import: www in Hangul") << false << "ㅈㅈㅈ"
+                                           << "http://www";
+    QTest::newRow("import: http in Hangul") << false << "ㅗㅅ세"
+                                            << "http";
+    QTest::newRow("import: ftp in Hangul") << false << "ㄹ세"
+                                           << "ftp";
+    QTest::newRow("import: typing goes on") << false << "www.korvel"
+                                            << "http://www.korvel";
+    QTest::newRow("import: other text") << false << "wwwx"
+                                        << "http://wwwx";
+    QTest::newRow("browser: www in Hangul") << true << "ㅈㅈㅈ"
+                                            << "www";
+    QTest::newRow("browser: http in Hangul") << true << "ㅗㅅ세"
+                                             << "http";
+    QTest::newRow("browser: www stays") << true << "www"
+                                        << "www";
+    QTest::newRow("browser: ftp in Hangul stays") << true << "ㄹ세"
+                                                  << "ㄹ세";
 }
 
 void TestWebWindows::addressCorrections() {
@@ -649,6 +673,9 @@ void TestWebWindows::browserButtonsChangeNothingWhenNotPossible() {
     window.WebBrowser1->Navigate(QStringLiteral("http://example.com/a"));
     QVERIFY(window.Image4->isAvailable());
     QTest::mouseClick(window.Image4, Qt::LeftButton);
+    // Escape stops too, and leaves the window open.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
     engine->finish();
     QVERIFY(!window.Image4->isAvailable());
     window.WebBrowser1->Navigate(QStringLiteral("http://example.com/b"));
@@ -657,7 +684,7 @@ void TestWebWindows::browserButtonsChangeNothingWhenNotPossible() {
     QTest::mouseClick(window.Image2, Qt::LeftButton);
     QTest::mouseClick(window.Image3, Qt::LeftButton); // nothing ahead
     QTest::mouseClick(window.Image5, Qt::LeftButton);
-    QCOMPARE(engine->calls, (QStringList{"navigate http://example.com/a", "stop",
+    QCOMPARE(engine->calls, (QStringList{"navigate http://example.com/a", "stop", "stop",
                                          "navigate http://example.com/b", "back", "reload"}));
 
     // Image1 closes the window.
@@ -674,7 +701,8 @@ void TestWebWindows::browserStatusLabel() {
     emit window.WebBrowser1->StatusTextChange(QString());
     QCOMPARE(window.Label1->text(), QStringLiteral("Korvel Soft - Korvel HTML Editor"));
     // An address too long for the label is shortened in the middle, whole in its tip.
-    const QString longAddress = QStringLiteral("http://example.com/") + QString(300, QLatin1Char('a'));
+    const QString longAddress =
+        QStringLiteral("http://example.com/") + QString(300, QLatin1Char('a'));
     emit window.WebBrowser1->StatusTextChange(longAddress);
     QCOMPARE(window.statusText(), longAddress);
     QVERIFY(window.Label1->text().size() < longAddress.size());
@@ -759,6 +787,26 @@ void TestWebWindows::commandsOpenTheWindows() {
     QCOMPARE(opened, (QStringList{"korvel::PreViewer navigate " + preview, "korvel::WebOpen",
                                   "korvel::WebBRW navigate about:blank",
                                   "korvel::WebBRW navigate http://example.com/sponsor"}));
+}
+
+void TestWebWindows::windowsWithoutAnEngine() {
+    // The engine could not be started: the windows still open, say so and change nothing.
+    web::ModuleApi broken;
+    broken.createBrowser = [](QWidget*, web::BrowserHost*,
+                              const web::PageOptions&) -> web::BrowserEngine* { return nullptr; };
+    web::setModuleForTesting(&broken);
+    WebBRW window(m_form.get());
+    web::setModuleForTesting(&kFakeModule);
+    QVERIFY(!window.WebBrowser1->isAvailable());
+    QVERIFY(window.WebBrowser1->findChild<QLabel*>("unavailable"));
+    window.WebBrowser1->Navigate(QStringLiteral("about:blank"));
+    window.WebBrowser1->GoBack();
+    window.WebBrowser1->Refresh();
+    QCOMPARE(window.WebBrowser1->LocationURL(), QString());
+    QVERIFY(!window.WebBrowser1->Busy());
+    QSignalSpy finished(&window, &QDialog::finished);
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_MAIN(TestWebWindows)

@@ -109,12 +109,10 @@ BrowserView::BrowserView(QWidget* parent, BrowserHost* host, const PageOptions& 
     });
     connect(m_page, &QWebEnginePage::titleChanged, this,
             [this](const QString& title) { m_host->titleChanged(title); });
-    connect(m_page, &QWebEnginePage::linkHovered, this,
-            [this](const QString& url) {
-                m_host->statusTextChanged(
-                    url.startsWith(QLatin1String(kLocalScheme)) ? fileUrlOf(QUrl(url)).toString()
-                                                                  : url);
-            });
+    connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        m_host->statusTextChanged(
+            url.startsWith(QLatin1String(kLocalScheme)) ? fileUrlOf(QUrl(url)).toString() : url);
+    });
 }
 
 BrowserView::~BrowserView() {

@@ -65,9 +65,8 @@ DeclaredCharset declaredCharset(QByteArrayView body, const QString& contentType)
         qsizetype size;
         const char* name;
     };
-    static const Bom boms[] = {{"\xEF\xBB\xBF", 3, "utf-8"},
-                               {"\xFF\xFE", 2, "utf-16le"},
-                               {"\xFE\xFF", 2, "utf-16be"}};
+    static const Bom boms[] = {
+        {"\xEF\xBB\xBF", 3, "utf-8"}, {"\xFF\xFE", 2, "utf-16le"}, {"\xFE\xFF", 2, "utf-16be"}};
     for (const Bom& bom : boms)
         if (body.startsWith(QByteArrayView(bom.bytes, bom.size)))
             return {QString::fromLatin1(bom.name), CharsetSource::ByteOrderMark, bom.size};

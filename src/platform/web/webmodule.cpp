@@ -1,8 +1,8 @@
 // The module's entry point and its list of factories: every component the module offers is
 // listed in moduleApi() below.
+#include "webmodule.h"
 #include "browserview.h"
 #include "webprofile.h"
-#include "webmodule.h"
 
 #include <QLoggingCategory>
 

@@ -67,8 +67,8 @@ public:
         // A local page's origin has no address of its own; its requests name none.
         const bool fromLocal = isLocal(initiator) || (initiator.isEmpty() && isLocal(top));
         if (isLocal(info.requestUrl())) {
-            const bool allowed = initiator.isEmpty() ? top.isEmpty() || isLocal(top)
-                                                     : isLocal(initiator);
+            const bool allowed =
+                initiator.isEmpty() ? top.isEmpty() || isLocal(top) : isLocal(initiator);
             if (!allowed) {
                 info.block(true);
                 return;
