@@ -140,7 +140,8 @@ CurlApi loadCurl() {
     return api;
 }
 
-// Loaded once, on the GUI thread at the first start(); workers only use it after that.
+// Loaded once, by the first worker that needs it; the GUI thread uses it only for handles a
+// worker has made, so never before it is loaded.
 const CurlApi& curlApi() {
     static const CurlApi api = loadCurl();
     return api;
@@ -266,8 +267,7 @@ struct Transfer::Job {
         result.error = why;
     }
 
-    // The worker: drives the transfer until it ends or is cancelled, then hands the result to
-    // the owner's thread.
+    // Drives the transfer until it ends or is cancelled.
     void run() {
         CURLM* m = multi.load();
         CURLcode code = CURLE_OK;
