@@ -7,15 +7,23 @@
 #include "helpcommands.h"
 #include "insertion/elementdialogs.h"
 #include "insertion/formatcommands.h"
+#include "insertion/insertionwindows.h"
 #include "insertion/routing.h"
+#include "insertion/sourcepack.h"
 #include "mainwindow.h"
 #include "platform/richtextbox.h"
+#include "platform/webbrowser.h"
 #include "settingswiring.h"
+#include "tagtools.h"
 #include "toolcommands.h"
+#include "webcommands.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace korvel {
 
@@ -36,6 +44,26 @@ public:
 private:
     CommandMap& m_commands;
 };
+
+// The source-pack window previews a sample with its scripts running. Samples are stored as
+// ".aaa", which a browser shows as plain text, so the view gets a copy named as a page.
+class SamplePreview : public QObject {
+public:
+    using QObject::QObject;
+    QTemporaryDir folder;
+};
+
+QWidget* sourcePackPreview(QWidget* parent, const QString& filePath) {
+    auto* view = new WebBrowser(parent, true);
+    auto* copy = new SamplePreview(view);
+    const QString page = copy->folder.filePath(QStringLiteral("sample.htm"));
+    if (!copy->folder.isValid() || !QFile::copy(filePath, page)) {
+        delete view;
+        return nullptr;
+    }
+    view->Navigate(page);
+    return view;
+}
 } // namespace
 
 void wireCommands(Form1& form) {
@@ -61,9 +89,32 @@ void wireCommands(Form1& form) {
     bindElementDialogs(commands, &form);
     connectFontList(form.Combo1);
     connectColourPicker(form.AsCol);
+    bindInsertionWindows(commands, &form, form.programDir());
+    setSourcePackPreviewFactory(&sourcePackPreview);
+
+    TagToolWidgets widgets;
+    widgets.TreeView = {form.TreeView1, form.TreeView2, form.TreeView3};
+    widgets.TreeToolCap = form.TreeToolCap;
+    widgets.List1 = form.List1;
+    widgets.Text2 = form.Text2;
+    widgets.List2 = form.List2;
+    widgets.Text1 = form.Text1;
+    attachTagTools(&form, form.programDir(), widgets, form.eventListMode, commands);
+
+    bindWebCommands(commands, form);
+    openInBrowser = [&form](const QString& url) { openBrowserAt(form, url); };
 
     // The window opens on the general-tag palette.
     commands.run(QStringLiteral("V1"));
+}
+
+void unwireCommands(Form1& form) {
+    InsertionTarget& target = InsertionTarget::instance();
+    if (target.source == form.Text1) {
+        target.source = nullptr;
+        target.documentFolder = nullptr;
+    }
+    openInBrowser = nullptr;
 }
 
 } // namespace korvel

@@ -6,5 +6,8 @@ namespace korvel {
 class Form1;
 
 void wireCommands(Form1& form);
+// Takes back what wireCommands handed to program-wide hooks, so that nothing keeps reaching a
+// window that is gone.
+void unwireCommands(Form1& form);
 
 } // namespace korvel

@@ -1,7 +1,10 @@
 #pragma once
 // Tag completion: a small filter box with a list under it, opened at the source window's
 // caret. Accepting a tag name with Space goes straight on to the event attributes.
+#include "platform/commandmap.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -75,7 +78,7 @@ private:
     Widgets m_widgets;
     QString m_programDir;
     bool& m_eventListMode;
-    CommandMap* m_commands = nullptr;
+    QPointer<CommandMap> m_commands;
 
     bool m_open = false;
     bool m_opening = false;

@@ -142,6 +142,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 }
 
 Form1::~Form1() {
+    unwireCommands(*this);
     // A control not released by the exit sequence goes with the window that holds it.
     if (m_banner) m_banner->AdReleaseControl(m_bannerHandle);
 }

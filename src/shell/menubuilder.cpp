@@ -32,15 +32,29 @@ CommandActions::CommandActions(CommandMap& commands, QObject* parent)
 void CommandActions::follow(QAction* action, const QString& command) {
     m_followers.insert(command, action);
     action->setEnabled(m_commands.isEnabled(command));
-    connect(action, &QAction::triggered, this, [this, command] { m_commands.run(command); });
+    showTick(action, command);
+    connect(action, &QAction::triggered, this, [this, action, command] {
+        m_commands.run(command);
+        showTick(action, command);
+    });
     connect(action, &QObject::destroyed, this,
             [this, action, command] { m_followers.remove(command, action); });
 }
 
 void CommandActions::update(const QString& name) {
     const bool enabled = m_commands.isEnabled(name);
-    for (auto it = m_followers.constFind(name); it != m_followers.cend() && it.key() == name; ++it)
+    for (auto it = m_followers.constFind(name); it != m_followers.cend() && it.key() == name;
+         ++it) {
         it.value()->setEnabled(enabled);
+        showTick(it.value(), name);
+    }
+}
+
+void CommandActions::showTick(QAction* action, const QString& name) const {
+    // A triggered checkable action would tick itself; the command decides instead.
+    const bool checkable = m_commands.isCheckable(name);
+    action->setCheckable(checkable);
+    if (checkable) action->setChecked(m_commands.isChecked(name));
 }
 
 void CommandActions::buildMenu(QMenu* menu, std::span<const menus::Row> rows,

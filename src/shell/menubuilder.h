@@ -44,6 +44,7 @@ public:
 
 private:
     void update(const QString& name);
+    void showTick(QAction* action, const QString& name) const;
 
     CommandMap& m_commands;
     QMultiHash<QString, QAction*> m_followers;

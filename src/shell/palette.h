@@ -1,8 +1,11 @@
 #pragma once
 // The tag palettes of the main window's left column: general tags, JavaScript samples and
 // dynamic-HTML samples, one list each, one visible at a time.
+#include "platform/commandmap.h"
+
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -79,7 +82,7 @@ private:
 
     Widgets m_widgets;
     QString m_programDir;
-    CommandMap* m_commands = nullptr;
+    QPointer<CommandMap> m_commands;
     int m_current = 0;
 };
 
