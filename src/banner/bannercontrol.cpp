@@ -14,12 +14,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <system_error>
 #include <unordered_map>
 
 BannerControl::~BannerControl() {
-    // Only reached from the worker itself when release had to give up waiting for it.
+    // Release parks a worker it could not wait for elsewhere; nothing joinable is left here.
     if (worker.joinable()) worker.detach();
+    current.reset();
+    inserted.clear();
+    canvas = QImage();
+    back = QImage();
+    // Frames can take tens of megabytes; hand the freed pages back to the system now rather
+    // than leaving them in the allocator's free lists for the host's lifetime.
+    malloc_trim(0);
 }
 
 namespace billbrd {
@@ -30,6 +38,31 @@ std::mutex registryMutex;
 std::unordered_map<BannerControl*, std::shared_ptr<BannerControl>>& registry() {
     static auto* map = new std::unordered_map<BannerControl*, std::shared_ptr<BannerControl>>;
     return *map;
+}
+
+// Workers that release could not wait for: joined once they end, at the latest when the
+// library unloads.
+struct Orphan {
+    std::thread thread;
+    std::weak_ptr<BannerControl> control; // expires as the worker finishes
+};
+std::mutex orphanMutex;
+std::vector<Orphan>& orphans() {
+    static auto* list = new std::vector<Orphan>;
+    return *list;
+}
+
+void reapOrphans() {
+    std::lock_guard g(orphanMutex);
+    auto& list = orphans();
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->control.expired()) {
+            it->thread.join();
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::shared_ptr<BannerControl> takeControl(BannerControl* handle) {
@@ -210,10 +243,19 @@ BannerWindow::~BannerWindow() {
 void BannerWindow::paintEvent(QPaintEvent*) {
     auto c = m_control;
     if (!c) return;
-    std::lock_guard g(c->lock);
-    if (c->imageWidth > 0 && c->imageHeight > 0 && !c->canvas.isNull()) {
+    // Only a reference to the finished frame is taken under the lock; the worker draws the
+    // next one elsewhere, so painting never waits for a frame being drawn.
+    QImage frame;
+    int w, h;
+    {
+        std::lock_guard g(c->lock);
+        frame = c->canvas;
+        w = c->imageWidth;
+        h = c->imageHeight;
+    }
+    if (w > 0 && h > 0 && !frame.isNull()) {
         QPainter p(this);
-        p.drawImage(QPoint(0, 0), c->canvas, QRect(0, 0, c->imageWidth, c->imageHeight));
+        p.drawImage(QPoint(0, 0), frame, QRect(0, 0, w, h));
     }
 }
 
@@ -253,7 +295,6 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     c->right = rectEdge(x, std::max<int64_t>(w, 1));
     c->bottom = rectEdge(y, std::max<int64_t>(h, 1));
     c->state = 1;
-    c->palette.fill(0, 256);
     if (clientId) copyField(c->clientId, sizeof c->clientId, clientId, strnlen(clientId, 255));
     c->server = configuredServer();
     c->defaultLink = "http://" + c->server + "/";
@@ -268,6 +309,7 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
         c->window = window;
     }
 
+    c->dispatcher = new QObject;
     {
         std::lock_guard g(registryMutex);
         registry()[c.get()] = c;
@@ -280,6 +322,8 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
         // No thread to be had: no control either, and nothing thrown at the host.
         --liveWorkers;
         takeControl(c.get());
+        delete c->dispatcher;
+        c->dispatcher = nullptr;
         if (BannerWindow* window = c->window) {
             window->detach();
             delete window;
@@ -289,32 +333,57 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     return c.get();
 }
 
+void stopWorker(BannerControl& c) {
+    {
+        std::lock_guard g(c.wakeMutex);
+        c.running = false;
+    }
+    c.wake.notify_all();
+}
+
 int releaseControl(BannerControl* handle, ReleaseFrom from) {
+    reapOrphans();
     auto c = takeControl(handle);
     if (!c) return 0;
     if (from == ReleaseFrom::Export) c->parent = nullptr; // nothing more is posted to the host
 
-    {
-        std::lock_guard g(c->wakeMutex);
-        c->running = false;
-    }
-    c->wake.notify_all();
-    bool finished;
-    {
+    stopWorker(*c);
+    auto waitDone = [&](int ms) {
         std::unique_lock lk(c->wakeMutex);
-        finished = c->wake.wait_for(lk, std::chrono::milliseconds(5000), [&] { return c->done; });
-    }
+        return c->wake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return c->done; });
+    };
+    const bool finished = waitDone(5000) || waitDone(100);
     if (c->worker.joinable()) {
-        if (finished)
+        if (finished) {
             c->worker.join();
-        else
-            c->worker.detach(); // it holds its own reference and frees the record when it ends
+        } else {
+            // It holds its own reference and frees the record when it ends; the library does
+            // not unload before it has.
+            std::lock_guard g(orphanMutex);
+            orphans().push_back({std::move(c->worker), c});
+        }
     }
+
+    // Calls the worker queued for the GUI thread are dropped with their receiver.
+    QObject* dispatcher;
+    {
+        std::lock_guard g(c->dispatchMutex);
+        dispatcher = c->dispatcher;
+        c->dispatcher = nullptr;
+    }
+    if (dispatcher) {
+        if (onGuiThread())
+            delete dispatcher;
+        else
+            dispatcher->deleteLater();
+    }
+
     if (finished) {
         std::lock_guard g(c->lock);
         c->current.reset();
         c->inserted.clear();
         c->canvas = QImage();
+        c->back = QImage();
         c->hasHeader = false;
         c->imageWidth = c->imageHeight = 0;
     }
@@ -336,5 +405,43 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
     }
     return 1;
 }
+
+int64_t heldFrameBytes(const BannerControl& c, bool withCurrent) {
+    int64_t bytes = withCurrent && c.current ? c.current->frameBytes() : 0;
+    for (const auto& img : c.inserted)
+        bytes += img->frameBytes();
+    return bytes;
+}
+
+namespace {
+
+// Runs when the library is unloaded (or the process ends): no thread of the library may
+// outlive its code. Controls the host never released are stopped, and every worker, parked
+// ones included, is waited for; each of their steps notices the stop within moments.
+struct UnloadGuard {
+    ~UnloadGuard() {
+        std::vector<std::shared_ptr<BannerControl>> alive;
+        {
+            std::lock_guard g(registryMutex);
+            for (auto& entry : registry())
+                alive.push_back(entry.second);
+        }
+        for (auto& c : alive)
+            stopWorker(*c);
+        for (auto& c : alive)
+            if (c->worker.joinable() && c->worker.get_id() != std::this_thread::get_id())
+                c->worker.join();
+        std::vector<Orphan> parked;
+        {
+            std::lock_guard g(orphanMutex);
+            parked.swap(orphans());
+        }
+        for (Orphan& o : parked)
+            if (o.thread.joinable()) o.thread.join();
+    }
+};
+UnloadGuard unloadGuard;
+
+} // namespace
 
 } // namespace billbrd

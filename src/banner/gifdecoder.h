@@ -12,17 +12,36 @@ namespace billbrd {
 constexpr int kMaxFrames = 256;
 constexpr int kPaletteBytes = 256 * 3;
 
-// Canvas and total-memory ceilings: a few header bytes could otherwise ask for gigabytes.
-constexpr int64_t kMaxCanvasPixels = 4096 * 4096;
-constexpr int64_t kMaxFrameBytes = 256ll * 1024 * 1024;
+// Banner-sized ceilings: a few header bytes could otherwise ask for gigabytes. A canvas wider or
+// taller than kMaxCanvasSide is refused, and so is an image whose frames together need more than
+// the caller's budget (at most kMaxFrameBytes for everything one control holds).
+constexpr int kMaxCanvasSide = 2048;
+constexpr int64_t kMaxFrameBytes = 32ll * 1024 * 1024;
 
 struct GifFrame {
-    std::unique_ptr<uint8_t[]> pixels;       // width x height indices: the whole canvas
+    uint8_t* pixels = nullptr;               // width x height indices, inside the image's store
     std::unique_ptr<uint8_t[]> localPalette; // 256 reds, 256 greens, 256 blues; null if none
     int32_t transparentIndex = -1;
     int32_t delay = -10; // milliseconds; -10 when no graphic control extension was seen
     int32_t userInput = -1;
     int32_t disposal = 0;
+};
+
+// Memory for every frame of an image. Large stores are mapped directly from the system (asking
+// for huge pages where it offers them), so touching them costs a few faults rather than
+// thousands, and freeing them hands the memory straight back.
+class FrameStore {
+public:
+    FrameStore() = default;
+    explicit FrameStore(size_t bytes); // throws std::bad_alloc
+    FrameStore(FrameStore&& other) noexcept { *this = std::move(other); }
+    FrameStore& operator=(FrameStore&& other) noexcept;
+    ~FrameStore();
+    uint8_t* data() const { return m_data; }
+
+private:
+    uint8_t* m_data = nullptr;
+    size_t m_mapped = 0; // bytes mapped; 0 when allocated with new[]
 };
 
 struct GifImage {
@@ -41,7 +60,12 @@ struct GifImage {
     int32_t renderSize = 0;
     char link[256] = {};
 
+    // Every frame's canvas, one after the other, in a single allocation.
+    FrameStore frameStore;
+
     int32_t frameCount() const { return int32_t(frames.size()); }
+    // Bytes of decoded frames this image holds: what counts against a control's budget.
+    int64_t frameBytes() const { return int64_t(width) * height * int64_t(frames.size()); }
 };
 
 // Row length of an 8-bit bitmap row, padded to a multiple of four bytes.
@@ -49,8 +73,10 @@ inline int32_t gifStride(int32_t width) {
     return (width + 3) / 4 * 4;
 }
 
-// Decodes a whole GIF file; null when the data is rejected.
-std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length);
+// Decodes a whole GIF file; null when the data is rejected, including a canvas above the
+// ceiling or frames that together need more than maxFrameBytes.
+std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length,
+                                    int64_t maxFrameBytes = kMaxFrameBytes);
 
 // Makes the next frame current (wrapping) and renders it; creates the render buffer with frame
 // 0 on first use. Returns the render buffer.
@@ -61,10 +87,5 @@ int64_t gifRemaining(GifImage& image, int64_t nowMs);
 
 // Renders one frame into the render buffer (used by advance).
 void gifRender(GifImage& image, int32_t frame);
-
-// LZW-decodes concatenated code bytes into out[0, capacity); returns the pixels written. out must
-// have 8 writable bytes of slack past capacity.
-size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_t* out,
-                    size_t capacity);
 
 } // namespace billbrd
