@@ -46,9 +46,11 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
 
     // Worker only: the next frame is converted here, then swapped with the canvas.
     QImage back;
-    // One repaint at a time is queued to the GUI thread; frames drawn meanwhile share it.
+    // One repaint at a time is queued to the GUI thread. While it waits, later frames are not
+    // converted: the newest is drawn once the GUI has caught up (frameOwed until then).
     std::atomic<bool> repaintQueued{false};
-    std::atomic<int> framesDrawn{0};
+    bool frameOwed = false;
+    std::atomic<int> framesAdvanced{0}, framesDrawn{0};
 
     char clientId[256] = {};
     std::string server;

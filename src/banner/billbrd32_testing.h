@@ -40,7 +40,9 @@ BILLBRD32_API void billbrd32_test_hold_frames(int32_t hold);
 /* Number of workers stopped by billbrd32_test_hold_frames right now. */
 BILLBRD32_API int32_t billbrd32_test_frames_held(void);
 
-/* Frames the control has drawn into its canvas so far; -1 for an unknown handle. */
+/* Frames the control's worker has advanced to, and of those drawn into its canvas, so far;
+   -1 for an unknown handle. */
+BILLBRD32_API int32_t billbrd32_test_frames_advanced(BannerControl* control);
 BILLBRD32_API int32_t billbrd32_test_frames_drawn(BannerControl* control);
 
 #ifdef __cplusplus

@@ -120,6 +120,11 @@ BILLBRD32_API int32_t billbrd32_test_frames_held(void) {
     return hooks::framesHeld;
 }
 
+BILLBRD32_API int32_t billbrd32_test_frames_advanced(BannerControl* handle) {
+    auto c = findControl(handle);
+    return c ? c->framesAdvanced.load() : -1;
+}
+
 BILLBRD32_API int32_t billbrd32_test_frames_drawn(BannerControl* handle) {
     auto c = findControl(handle);
     return c ? c->framesDrawn.load() : -1;

@@ -73,11 +73,14 @@ void moveWindow(const Control& c, int x, int y, int w, int h) {
     });
 }
 
-// Frames drawn while a repaint is still on its way share it.
 void requestRepaint(const Control& c) {
     if (c->repaintQueued.exchange(true)) return;
     onGui(c, [](BannerControl& c) {
-        c.repaintQueued = false;
+        {
+            std::lock_guard g(c.wakeMutex);
+            c.repaintQueued = false;
+        }
+        c.wake.notify_all(); // a frame may be waiting for this
         if (c.window) c.window->update();
     });
 }
@@ -89,6 +92,7 @@ void prepareToShow(const Control& c, GifImage& img) {
         sameSize = c->hasHeader && c->headerWidth == img.width && c->headerHeight == img.height;
         collapsed = c->windowCollapsed;
     }
+    c->frameOwed = false; // a frame of the image shown before
     // An image of the size already set up needs nothing more; only a banner window collapsed
     // for lack of anything to show gets its size back.
     if (sameSize && !collapsed) return;
@@ -119,12 +123,19 @@ void prepareToShow(const Control& c, GifImage& img) {
     moveWindow(c, x, y, img.width, img.height);
 }
 
-// Advances the image and draws the new frame. The image belongs to this worker, so rendering
-// and converting need no lock; the finished picture is swapped in under it.
-void paintNextFrame(const Control& c, GifImage& img) {
-    const uint8_t* buf = gifAdvance(img, processClock());
+// Draws the image's rendered frame into the canvas. The image belongs to this worker, so
+// converting needs no lock; the finished picture is swapped in under it. While the GUI has not
+// yet taken up the previous picture the frame is owed instead: a GUI that falls behind sees the
+// newest frame when it catches up, and the worker spends no time on frames nobody would see.
+void drawFrame(const Control& c, GifImage& img) {
     const int w = img.width, h = img.height, stride = gifStride(w);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0 || img.render.empty()) return;
+    if (c->repaintQueued) {
+        c->frameOwed = true;
+        return;
+    }
+    c->frameOwed = false;
+    const uint8_t* buf = img.render.data();
     const uint8_t* rgb = buf + size_t(stride) * size_t(h);
     QRgb palette[256];
     for (int i = 0; i < 256; ++i)
@@ -146,6 +157,30 @@ void paintNextFrame(const Control& c, GifImage& img) {
     }
     ++c->framesDrawn;
     requestRepaint(c);
+}
+
+// Advances the image and draws the new frame.
+void paintNextFrame(const Control& c, GifImage& img) {
+    gifAdvance(img, processClock());
+    ++c->framesAdvanced;
+    drawFrame(c, img);
+}
+
+// Sleeps up to ms like sleepFor, drawing an owed frame as soon as the GUI has caught up.
+bool sleepDrawing(const Control& c, GifImage& img, int64_t ms) {
+    const int64_t end = processClock() + ms;
+    for (;;) {
+        const int64_t left = end - processClock();
+        if (left <= 0) return c->running.load();
+        {
+            std::unique_lock lk(c->wakeMutex);
+            c->wake.wait_for(lk, std::chrono::milliseconds(left), [&] {
+                return !c->running.load() || (c->frameOwed && !c->repaintQueued);
+            });
+        }
+        if (!c->running) return false;
+        if (c->frameOwed && !c->repaintQueued) drawFrame(c, img);
+    }
 }
 
 // Runs on the GUI thread: the banner counts as visible when each of its four probe points is
@@ -294,11 +329,11 @@ void showBanner(const Control& c, int64_t displayMs) {
             // Frames without a delay would otherwise be repainted in a tight loop.
             const int32_t delay =
                 img.frames.empty() ? 0 : img.frames[size_t(img.currentFrame)].delay;
-            if (delay <= 0 && !sleepFor(*c, std::min<int64_t>(100, displayMs))) return;
+            if (delay <= 0 && !sleepDrawing(c, img, std::min<int64_t>(100, displayMs))) return;
             continue;
         }
         if (!checkVisible(c)) displayStart += remaining;
-        if (!sleepFor(*c, remaining)) return;
+        if (!sleepDrawing(c, img, remaining)) return;
     }
 }
 
@@ -309,7 +344,7 @@ void showFallback(const Control& c, GifImage& img) {
     const int64_t period = scaled(30000);
     while (c->running && processClock() - start < period) {
         if (gifRemaining(img, processClock()) == 0) paintNextFrame(c, img);
-        sleepFor(*c, 50);
+        sleepDrawing(c, img, 50);
     }
 }
 

@@ -552,18 +552,25 @@ void ControlTest::framesShareOneRepaint() {
     QWidget* w = bannerOf(host_.get());
     QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(40, 30), 20000);
     QTRY_VERIFY(billbrd32_test_frames_drawn(c) > 2);
-    // The GUI thread is busy while the worker draws a dozen frames...
+    // The GUI thread is busy while the animation moves on a dozen frames...
+    const int advanced = billbrd32_test_frames_advanced(c);
     const int drawn = billbrd32_test_frames_drawn(c);
     QElapsedTimer busy;
     busy.start();
-    while (billbrd32_test_frames_drawn(c) < drawn + 12 && busy.elapsed() < 20000)
+    while (billbrd32_test_frames_advanced(c) < advanced + 12 && busy.elapsed() < 20000)
         std::this_thread::yield();
-    QVERIFY(billbrd32_test_frames_drawn(c) >= drawn + 12);
-    // ...and then catches up with one paint, not one per frame.
+    QVERIFY(billbrd32_test_frames_advanced(c) >= advanced + 12);
+    // ...of which the worker draws only the one whose repaint is already waiting...
+    QVERIFY2(
+        billbrd32_test_frames_drawn(c) <= drawn + 1,
+        qPrintable(QStringLiteral("%1 more drawn").arg(billbrd32_test_frames_drawn(c) - drawn)));
+    // ...and the GUI catches up with one paint, after which the newest frame is drawn.
+    const int owed = billbrd32_test_frames_drawn(c);
     PaintLog paints;
     w->installEventFilter(&paints);
     QTRY_VERIFY(paints.count >= 1);
     QVERIFY2(paints.count <= 2, qPrintable(QString::number(paints.count)));
+    QTRY_VERIFY(billbrd32_test_frames_drawn(c) > owed);
     AdReleaseControl(c);
 }
 
@@ -599,25 +606,33 @@ void ControlTest::controlHoldsAtMost32MbOfFrames() {
 }
 
 void ControlTest::releaseGivesTheMemoryBack() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's allocator keeps freed memory in quarantine");
+#endif
     billbrd32_test_set_host_address("127.0.0.1");
     const long before = residentMb();
+    // Hundreds of images of about 100 KB each, among the host's own allocations: freed, they
+    // lie inside the heap rather than at its end.
+    const testgif::Bytes small = bigCanvas(100, 100, 10);
+    const testgif::Bytes large = bigCanvas(2048, 1024, 4);
     QList<BannerControl*> made;
+    std::vector<std::unique_ptr<char[]>> hostData;
     for (int i = 0; i < 3; ++i) {
         BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
         made << c;
-        // Many small frames as well as large ones, so freed memory lies inside the heap.
-        const testgif::Bytes small = bigCanvas(300, 200, 200);
-        const testgif::Bytes large = bigCanvas(2048, 1024, 4);
-        QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
+        for (int k = 0; k < 200; ++k) {
+            QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
+            hostData.push_back(std::make_unique<char[]>(64));
+        }
         QCOMPARE(AdInsertGIFFromMemory(c, large.data(), int32_t(large.size()), nullptr), 1);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(bannerOf(host_.get())->size() == QSize(300, 200), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(bannerOf(host_.get())->size() == QSize(100, 100), 20000);
     const long peak = residentMb();
-    QVERIFY2(peak - before >= 50, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
+    QVERIFY2(peak - before >= 70, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
     for (BannerControl* c : made)
         AdReleaseControl(c);
     const long after = residentMb();
-    QVERIFY2(after - before <= 24,
+    QVERIFY2(after - before <= 16,
              qPrintable(QStringLiteral("%1 -> %2 -> %3 MB").arg(before).arg(peak).arg(after)));
 }
 
