@@ -334,8 +334,8 @@ void compose(uint8_t* px, int W, int H, const ImageRecord& r, const uint8_t* s, 
             if (!r.interlaced) break;
             continue;
         }
-        const uint8_t* src = s + size_t(i) * size_t(r.width);
-        uint8_t* dst = px + size_t(y) * size_t(W) + size_t(x0);
+        const uint8_t* __restrict src = s + size_t(i) * size_t(r.width);
+        uint8_t* __restrict dst = px + size_t(y) * size_t(W) + size_t(x0);
         if (transparent >= 0) {
             for (size_t x = 0; x < span; ++x)
                 dst[x] = src[x] == tr ? dst[x] : src[x];

@@ -135,6 +135,8 @@ private slots:
     void updateOfferIsNeverDownloaded();
     void updateOffersAloneCountAsNothingReceived();
     void displayTimeZeroGoesOffline();
+    void reachesTheServerByNameOrThroughAProxy_data();
+    void reachesTheServerByNameOrThroughAProxy();
     void slowServerDoesNotHoldUpOtherBanners_data();
     void slowServerDoesNotHoldUpOtherBanners();
     void offlineShowsInsertedImagesInOrder();
@@ -400,6 +402,52 @@ void ControlTest::displayTimeZeroGoesOffline() {
     for (const std::string& p : server.paths())
         QVERIFY2(p != "/b.gif", "an image with display time 0 is not fetched");
     AdReleaseControl(c);
+}
+
+void ControlTest::reachesTheServerByNameOrThroughAProxy_data() {
+    QTest::addColumn<QString>("server"); // %1: the test server's port
+    QTest::addColumn<QString>("proxy");  // the same
+    QTest::addColumn<QString>("noProxy");
+    QTest::addColumn<QString>("requested");
+    // Names are looked up by the library itself; a proxy looks up the banner server's name.
+    QTest::newRow("by name") << "localhost:%1"
+                             << ""
+                             << ""
+                             << "/cgi-bin/conreq?";
+    QTest::newRow("through a proxy") << "banner.invalid"
+                                     << "http://127.0.0.1:%1"
+                                     << ""
+                                     << "http://banner.invalid/cgi-bin/conreq?";
+    QTest::newRow("proxy not for this host") << "localhost:%1"
+                                             << "http://127.0.0.1:1"
+                                             << "example.org,localhost"
+                                             << "/cgi-bin/conreq?";
+}
+
+void ControlTest::reachesTheServerByNameOrThroughAProxy() {
+    QFETCH(QString, server);
+    QFETCH(QString, proxy);
+    QFETCH(QString, noProxy);
+    QFETCH(QString, requested);
+    LoopServer loop([](const std::string& path) -> std::optional<std::string> {
+        if (path.find("/cgi-bin/conreq?") != std::string::npos)
+            return page("<TITLE>1PLEXO</TITLE>");
+        return std::nullopt;
+    });
+    const QString port = QString::number(loop.port());
+    const QByteArray savedNoProxy = qgetenv("no_proxy");
+    qputenv("KORVELHTML_BANNER_SERVER", server.arg(port).toLatin1());
+    qputenv("http_proxy", proxy.arg(port).toLatin1());
+    qputenv("no_proxy", noProxy.toLatin1());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->states.size() >= 2, 20000);
+    AdReleaseControl(c);
+    qunsetenv("http_proxy");
+    qputenv("no_proxy", savedNoProxy);
+    QCOMPARE(host_->states.mid(0, 2), QList<int>({1, 2}));
+    QVERIFY(!loop.paths().empty());
+    QVERIFY2(QString::fromStdString(loop.paths().front()).startsWith(requested),
+             loop.paths().front().c_str());
 }
 
 void ControlTest::slowServerDoesNotHoldUpOtherBanners_data() {
