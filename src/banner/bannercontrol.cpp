@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <unordered_map>
 
@@ -219,6 +220,37 @@ QRect widgetRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     auto pos = [](int32_t v) { return std::clamp<int32_t>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
     auto len = [](int32_t v) { return std::clamp<int32_t>(v, 0, QWIDGETSIZE_MAX); };
     return QRect(pos(x), pos(y), len(width), len(height));
+}
+
+namespace {
+
+struct Mapping {
+    void* address;
+    size_t bytes;
+};
+
+void unmapPicture(void* info) {
+    auto* m = static_cast<Mapping*>(info);
+    munmap(m->address, m->bytes);
+    delete m;
+}
+
+} // namespace
+
+QImage canvasImage(int w, int h) {
+    constexpr size_t kMapFrom = size_t(1) << 20;
+    if (w <= 0 || h <= 0) return QImage();
+    const qsizetype line = qsizetype(w) * 4;
+    const size_t bytes = size_t(line) * size_t(h);
+    if (bytes < kMapFrom) return QImage(w, h, QImage::Format_RGB32);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return QImage();
+    Mapping* m = new (std::nothrow) Mapping{p, bytes};
+    if (!m) {
+        munmap(p, bytes);
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(p), w, h, line, QImage::Format_RGB32, unmapPicture, m);
 }
 
 std::shared_ptr<BannerControl> findControl(BannerControl* handle) {

@@ -100,6 +100,11 @@ void workerMain(std::shared_ptr<BannerControl> control);
 // the caller holds the control's lock.
 int64_t heldFrameBytes(const BannerControl& c, bool withCurrent);
 
+// A w x h picture for the canvas. Large ones get memory mapped for them alone, so that freeing
+// them always gives it back to the system: freed on a worker thread, heap memory would stay with
+// that thread's arena.
+QImage canvasImage(int w, int h);
+
 // Widgets may only be touched here; an export called from another thread leaves them alone.
 bool onGuiThread();
 

@@ -13,6 +13,17 @@ constexpr size_t kMapThreshold = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 } // namespace
 
+void* mapBlock(size_t bytes) {
+    if (bytes < kMapBlockFrom) return nullptr;
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void unmapBlock(void* p, size_t bytes) {
+    if (p) munmap(p, bytes);
+}
+
 FrameStore::FrameStore(size_t bytes) {
     if (bytes < kMapThreshold) {
         m_data = new uint8_t[bytes];

@@ -44,6 +44,33 @@ private:
     size_t m_mapped = 0; // bytes mapped; 0 when allocated with new[]
 };
 
+// Allocates large blocks (1 MB and up) as mappings of their own, which always go back to the
+// system when freed; on a worker thread, heap memory would stay with that thread's arena.
+template <class T> struct MappedAllocator {
+    using value_type = T;
+    MappedAllocator() = default;
+    template <class U> MappedAllocator(const MappedAllocator<U>&) {}
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t n) noexcept;
+    bool operator==(const MappedAllocator&) const { return true; }
+};
+
+void* mapBlock(size_t bytes);           // null when bytes is below the mapping size
+void unmapBlock(void* p, size_t bytes); // for blocks from mapBlock
+constexpr size_t kMapBlockFrom = size_t(1) << 20;
+
+template <class T> T* MappedAllocator<T>::allocate(size_t n) {
+    if (n * sizeof(T) >= kMapBlockFrom) return static_cast<T*>(mapBlock(n * sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+}
+
+template <class T> void MappedAllocator<T>::deallocate(T* p, size_t n) noexcept {
+    if (n * sizeof(T) >= kMapBlockFrom)
+        unmapBlock(p, n * sizeof(T));
+    else
+        ::operator delete(p);
+}
+
 struct GifImage {
     uint8_t globalPalette[kPaletteBytes] = {}; // planar: reds, greens, blues
     uint8_t backgroundIndex = 0;
@@ -51,7 +78,7 @@ struct GifImage {
     int32_t width = 0;
     int32_t height = 0;
     int32_t rowWidth = 0;
-    std::vector<uint8_t> render; // rows padded to 4 bytes, then 256 RGB triples
+    std::vector<uint8_t, MappedAllocator<uint8_t>> render; // rows padded to 4, then 256 RGB triples
     std::vector<GifFrame> frames;
     int32_t currentFrame = 0;
     int32_t globalPaletteSize = 0;

@@ -98,7 +98,7 @@ void prepareToShow(const Control& c, GifImage& img) {
     if (sameSize && !collapsed) return;
     QImage fresh;
     if (!sameSize) {
-        fresh = QImage(img.width, img.height, QImage::Format_RGB32);
+        fresh = canvasImage(img.width, img.height);
         fresh.fill(Qt::white);
     }
     int x, y;
@@ -140,9 +140,11 @@ void drawFrame(const Control& c, GifImage& img) {
     QRgb palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = qRgb(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
-    if (c->back.width() != w || c->back.height() != h) c->back = QImage(w, h, QImage::Format_RGB32);
+    // A picture a paint still holds is left to it rather than copied.
+    if (c->back.width() != w || c->back.height() != h || !c->back.isDetached())
+        c->back = canvasImage(w, h);
     if (c->back.isNull()) return;
-    uchar* bits = c->back.bits(); // a copy of its own if a paint still holds this picture
+    uchar* bits = c->back.bits();
     const qsizetype line = c->back.bytesPerLine();
     for (int y = 0; y < h; ++y) {
         if (y == h / 2) hooks::midFrame(*c);

@@ -658,30 +658,41 @@ void ControlTest::releaseGivesTheMemoryBack() {
     QSKIP("the sanitizer's allocator keeps freed memory in quarantine");
 #endif
     billbrd32_test_set_host_address("127.0.0.1");
-    const long before = residentMb();
-    // Hundreds of images of about 100 KB each, among the host's own allocations: freed, they
-    // lie inside the heap rather than at its end.
-    const testgif::Bytes small = bigCanvas(100, 100, 10);
-    const testgif::Bytes large = bigCanvas(2048, 1024, 4);
-    QList<BannerControl*> made;
-    std::vector<std::unique_ptr<char[]>> hostData;
-    for (int i = 0; i < 3; ++i) {
-        BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
-        made << c;
-        for (int k = 0; k < 200; ++k) {
-            QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
-            hostData.push_back(std::make_unique<char[]>(64));
-        }
-        QCOMPARE(AdInsertGIFFromMemory(c, large.data(), int32_t(large.size()), nullptr), 1);
+    {
+        // A host that once freed a large block: the C library then serves blocks up to that
+        // size from its heaps (the worker threads' included) instead of mapping each alone.
+        std::vector<char> large(size_t(30) << 20, 1);
+        QVERIFY(large.back() == 1);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(bannerOf(host_.get())->size() == QSize(100, 100), 20000);
-    const long peak = residentMb();
-    QVERIFY2(peak - before >= 70, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
-    for (BannerControl* c : made)
-        AdReleaseControl(c);
-    const long after = residentMb();
-    QVERIFY2(after - before <= 16,
-             qPrintable(QStringLiteral("%1 -> %2 -> %3 MB").arg(before).arg(peak).arg(after)));
+    const long before = residentMb();
+    // Large animations on show (drawn by the worker threads), and hundreds of images of about
+    // 100 KB each among the host's own allocations: freed, they lie inside the heap rather
+    // than at its end. Twice over, so that what one round leaves behind would add up.
+    const testgif::Bytes small = bigCanvas(100, 100, 10);
+    const testgif::Bytes large = bigCanvas(2048, 2048, 2);
+    std::vector<std::unique_ptr<char[]>> hostData;
+    for (int round = 0; round < 2; ++round) {
+        QList<BannerControl*> made;
+        for (int i = 0; i < 3; ++i) {
+            BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+            made << c;
+            QCOMPARE(AdInsertGIFFromMemory(c, large.data(), int32_t(large.size()), nullptr), 1);
+            for (int k = 0; k < 200; ++k) {
+                QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
+                hostData.push_back(std::make_unique<char[]>(64));
+            }
+        }
+        for (BannerControl* c : made)
+            QTRY_VERIFY_WITH_TIMEOUT(billbrd32_test_frames_drawn(c) >= 3, 20000);
+        const long peak = residentMb();
+        QVERIFY2(peak - before >= 100,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
+        for (BannerControl* c : made)
+            AdReleaseControl(c);
+        const long after = residentMb();
+        QVERIFY2(after - before <= 16,
+                 qPrintable(QStringLiteral("%1 -> %2 -> %3 MB").arg(before).arg(peak).arg(after)));
+    }
 }
 
 void ControlTest::insertValidatesInput() {
