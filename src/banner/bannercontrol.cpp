@@ -448,10 +448,22 @@ int64_t heldFrameBytes(const BannerControl& c, bool withCurrent) {
 namespace {
 
 // Runs when the library is unloaded (or the process ends): no thread of the library may
-// outlive its code. Controls the host never released are stopped, and every worker, parked
-// ones included, is waited for; each of their steps notices the stop within moments.
+// outlive its code. Controls the host never released are released now when that can be done
+// here (on the GUI thread, with the application still there), so no window of the library is
+// left behind either; otherwise they are stopped. Every worker, parked ones included, is waited
+// for; each of their steps notices the stop within moments.
 struct UnloadGuard {
     ~UnloadGuard() {
+        if (onGuiThread()) {
+            std::vector<BannerControl*> handles;
+            {
+                std::lock_guard g(registryMutex);
+                for (auto& entry : registry())
+                    handles.push_back(entry.first);
+            }
+            for (BannerControl* handle : handles)
+                releaseControl(handle, ReleaseFrom::Export);
+        }
         std::vector<std::shared_ptr<BannerControl>> alive;
         {
             std::lock_guard g(registryMutex);

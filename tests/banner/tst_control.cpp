@@ -846,13 +846,16 @@ void ControlTest::unloadingWaitsForEveryWorker() {
     QSKIP("the sanitizer build links the library statically");
 #else
     // In helper processes, as a foreign host: release while the worker waits 6 s for a slow
-    // name server, or is held 6.5 s by a step that cannot be interrupted; then unload the
-    // library and live on past the moment a thread left behind would have woken up.
+    // name server, or is held 6.5 s by a step that cannot be interrupted, or never release;
+    // then unload the library and live on past the moment a thread left behind would have
+    // woken up.
     struct Run {
         const char* scenario;
         const char* ms;
         std::unique_ptr<QProcess> process;
-    } runs[] = {{"slow-lookup", "6000", nullptr}, {"hold", "6500", nullptr}};
+    } runs[] = {{"slow-lookup", "6000", nullptr},
+                {"hold", "6500", nullptr},
+                {"unreleased", "1000", nullptr}};
     for (Run& r : runs) {
         r.process = std::make_unique<QProcess>();
         r.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -880,6 +883,12 @@ void ControlTest::unloadingWaitsForEveryWorker() {
     QVERIFY(hold["release_ms"].toInt() >= 5000);
     QCOMPARE(hold["mapped_after_unload"], QStringLiteral("0"));
     QCOMPARE(hold["survived"], QStringLiteral("1"));
+    // A host that never released its control: unloading took the window and the worker along.
+    const auto& unreleased = results["unreleased"];
+    QCOMPARE(unreleased["workers_after_release"], QStringLiteral("1"));
+    QCOMPARE(unreleased["mapped_after_unload"], QStringLiteral("0"));
+    QCOMPARE(unreleased["windows_after_unload"], QStringLiteral("0"));
+    QCOMPARE(unreleased["survived"], QStringLiteral("1"));
 #endif
 }
 

@@ -1,7 +1,9 @@
 // A foreign host in its own process: loads the banner library by file name, creates a control,
 // releases it while its worker is held up, unloads the library and lives on long enough for any
 // thread left behind to run into the unloaded code.
-//   banner_unload_host <library> slow-lookup|hold <ms>
+//   banner_unload_host <library> slow-lookup|hold|unreleased <ms>
+// "unreleased" never releases its control: unloading must take the control's window and
+// worker along.
 // Prints key=value lines; exits 0 when everything went as a host expects.
 #include "billbrd32.h"
 #include "billbrd32_testing.h"
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
 
     if (scenario == "slow-lookup")
         delay(ms);
-    else
+    else if (scenario == "hold")
         hold(ms);
     QWidget window;
     window.show();
@@ -74,13 +76,18 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer t;
     t.start();
-    std::printf("release=%d\n", release(c));
-    std::printf("release_ms=%lld\n", static_cast<long long>(t.elapsed()));
+    if (scenario != "unreleased") {
+        std::printf("release=%d\n", release(c));
+        std::printf("release_ms=%lld\n", static_cast<long long>(t.elapsed()));
+    }
     std::printf("workers_after_release=%d\n", workers());
     t.restart();
     const int closed = dlclose(lib);
     std::printf("unload=%d\nunload_ms=%lld\n", closed, static_cast<long long>(t.elapsed()));
     std::printf("mapped_after_unload=%d\n", mapped(argv[1]) ? 1 : 0);
+    std::printf("windows_after_unload=%d\n",
+                int(window.findChildren<QWidget*>(QStringLiteral("plexo32")).size()));
+    window.update(); // paints with no stale banner window
     std::fflush(stdout);
     // Whatever the library left running would wake up within this time and crash the host.
     while (clock.elapsed() < ms + 700) {
