@@ -14,12 +14,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <unordered_map>
 
 BannerControl::~BannerControl() {
-    // Only reached from the worker itself when release had to give up waiting for it.
+    // Release parks a worker it could not wait for elsewhere; nothing joinable is left here.
     if (worker.joinable()) worker.detach();
+    current.reset();
+    inserted.clear();
+    canvas = QImage();
+    back = QImage();
+    // Frames can take tens of megabytes; hand the freed pages back to the system now rather
+    // than leaving them in the allocator's free lists for the host's lifetime.
+    malloc_trim(0);
 }
 
 namespace billbrd {
@@ -30,6 +39,31 @@ std::mutex registryMutex;
 std::unordered_map<BannerControl*, std::shared_ptr<BannerControl>>& registry() {
     static auto* map = new std::unordered_map<BannerControl*, std::shared_ptr<BannerControl>>;
     return *map;
+}
+
+// Workers that release could not wait for: joined once they end, at the latest when the
+// library unloads.
+struct Orphan {
+    std::thread thread;
+    std::weak_ptr<BannerControl> control; // expires as the worker finishes
+};
+std::mutex orphanMutex;
+std::vector<Orphan>& orphans() {
+    static auto* list = new std::vector<Orphan>;
+    return *list;
+}
+
+void reapOrphans() {
+    std::lock_guard g(orphanMutex);
+    auto& list = orphans();
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->control.expired()) {
+            it->thread.join();
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::shared_ptr<BannerControl> takeControl(BannerControl* handle) {
@@ -188,6 +222,37 @@ QRect widgetRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     return QRect(pos(x), pos(y), len(width), len(height));
 }
 
+namespace {
+
+struct Mapping {
+    void* address;
+    size_t bytes;
+};
+
+void unmapPicture(void* info) {
+    auto* m = static_cast<Mapping*>(info);
+    munmap(m->address, m->bytes);
+    delete m;
+}
+
+} // namespace
+
+QImage canvasImage(int w, int h) {
+    constexpr size_t kMapFrom = size_t(1) << 20;
+    if (w <= 0 || h <= 0) return QImage();
+    const qsizetype line = qsizetype(w) * 4;
+    const size_t bytes = size_t(line) * size_t(h);
+    if (bytes < kMapFrom) return QImage(w, h, QImage::Format_RGB32);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return QImage();
+    Mapping* m = new (std::nothrow) Mapping{p, bytes};
+    if (!m) {
+        munmap(p, bytes);
+        return QImage();
+    }
+    return QImage(static_cast<uchar*>(p), w, h, line, QImage::Format_RGB32, unmapPicture, m);
+}
+
 std::shared_ptr<BannerControl> findControl(BannerControl* handle) {
     std::lock_guard g(registryMutex);
     auto it = registry().find(handle);
@@ -210,10 +275,19 @@ BannerWindow::~BannerWindow() {
 void BannerWindow::paintEvent(QPaintEvent*) {
     auto c = m_control;
     if (!c) return;
-    std::lock_guard g(c->lock);
-    if (c->imageWidth > 0 && c->imageHeight > 0 && !c->canvas.isNull()) {
+    // Only a reference to the finished frame is taken under the lock; the worker draws the
+    // next one elsewhere, so painting never waits for a frame being drawn.
+    QImage frame;
+    int w, h;
+    {
+        std::lock_guard g(c->lock);
+        frame = c->canvas;
+        w = c->imageWidth;
+        h = c->imageHeight;
+    }
+    if (w > 0 && h > 0 && !frame.isNull()) {
         QPainter p(this);
-        p.drawImage(QPoint(0, 0), c->canvas, QRect(0, 0, c->imageWidth, c->imageHeight));
+        p.drawImage(QPoint(0, 0), frame, QRect(0, 0, w, h));
     }
 }
 
@@ -253,7 +327,6 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     c->right = rectEdge(x, std::max<int64_t>(w, 1));
     c->bottom = rectEdge(y, std::max<int64_t>(h, 1));
     c->state = 1;
-    c->palette.fill(0, 256);
     if (clientId) copyField(c->clientId, sizeof c->clientId, clientId, strnlen(clientId, 255));
     c->server = configuredServer();
     c->defaultLink = "http://" + c->server + "/";
@@ -268,6 +341,7 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
         c->window = window;
     }
 
+    c->dispatcher = new QObject;
     {
         std::lock_guard g(registryMutex);
         registry()[c.get()] = c;
@@ -280,6 +354,8 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
         // No thread to be had: no control either, and nothing thrown at the host.
         --liveWorkers;
         takeControl(c.get());
+        delete c->dispatcher;
+        c->dispatcher = nullptr;
         if (BannerWindow* window = c->window) {
             window->detach();
             delete window;
@@ -289,32 +365,57 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     return c.get();
 }
 
+void stopWorker(BannerControl& c) {
+    {
+        std::lock_guard g(c.wakeMutex);
+        c.running = false;
+    }
+    c.wake.notify_all();
+}
+
 int releaseControl(BannerControl* handle, ReleaseFrom from) {
+    reapOrphans();
     auto c = takeControl(handle);
     if (!c) return 0;
     if (from == ReleaseFrom::Export) c->parent = nullptr; // nothing more is posted to the host
 
-    {
-        std::lock_guard g(c->wakeMutex);
-        c->running = false;
-    }
-    c->wake.notify_all();
-    bool finished;
-    {
+    stopWorker(*c);
+    auto waitDone = [&](int ms) {
         std::unique_lock lk(c->wakeMutex);
-        finished = c->wake.wait_for(lk, std::chrono::milliseconds(5000), [&] { return c->done; });
-    }
+        return c->wake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return c->done; });
+    };
+    const bool finished = waitDone(5000) || waitDone(100);
     if (c->worker.joinable()) {
-        if (finished)
+        if (finished) {
             c->worker.join();
-        else
-            c->worker.detach(); // it holds its own reference and frees the record when it ends
+        } else {
+            // It holds its own reference and frees the record when it ends; the library does
+            // not unload before it has.
+            std::lock_guard g(orphanMutex);
+            orphans().push_back({std::move(c->worker), c});
+        }
     }
+
+    // Calls the worker queued for the GUI thread are dropped with their receiver.
+    QObject* dispatcher;
+    {
+        std::lock_guard g(c->dispatchMutex);
+        dispatcher = c->dispatcher;
+        c->dispatcher = nullptr;
+    }
+    if (dispatcher) {
+        if (onGuiThread())
+            delete dispatcher;
+        else
+            dispatcher->deleteLater();
+    }
+
     if (finished) {
         std::lock_guard g(c->lock);
         c->current.reset();
         c->inserted.clear();
         c->canvas = QImage();
+        c->back = QImage();
         c->hasHeader = false;
         c->imageWidth = c->imageHeight = 0;
     }
@@ -336,5 +437,55 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
     }
     return 1;
 }
+
+int64_t heldFrameBytes(const BannerControl& c, bool withCurrent) {
+    int64_t bytes = withCurrent && c.current ? c.current->frameBytes() : 0;
+    for (const auto& img : c.inserted)
+        bytes += img->frameBytes();
+    return bytes;
+}
+
+namespace {
+
+// Runs when the library is unloaded (or the process ends): no thread of the library may
+// outlive its code. Controls the host never released are released now when that can be done
+// here (on the GUI thread, with the application still there), so no window of the library is
+// left behind either; otherwise they are stopped. Every worker, parked ones included, is waited
+// for; each of their steps notices the stop within moments.
+struct UnloadGuard {
+    ~UnloadGuard() {
+        if (onGuiThread()) {
+            std::vector<BannerControl*> handles;
+            {
+                std::lock_guard g(registryMutex);
+                for (auto& entry : registry())
+                    handles.push_back(entry.first);
+            }
+            for (BannerControl* handle : handles)
+                releaseControl(handle, ReleaseFrom::Export);
+        }
+        std::vector<std::shared_ptr<BannerControl>> alive;
+        {
+            std::lock_guard g(registryMutex);
+            for (auto& entry : registry())
+                alive.push_back(entry.second);
+        }
+        for (auto& c : alive)
+            stopWorker(*c);
+        for (auto& c : alive)
+            if (c->worker.joinable() && c->worker.get_id() != std::this_thread::get_id())
+                c->worker.join();
+        std::vector<Orphan> parked;
+        {
+            std::lock_guard g(orphanMutex);
+            parked.swap(orphans());
+        }
+        for (Orphan& o : parked)
+            if (o.thread.joinable()) o.thread.join();
+    }
+};
+UnloadGuard unloadGuard;
+
+} // namespace
 
 } // namespace billbrd

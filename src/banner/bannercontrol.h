@@ -5,7 +5,6 @@
 #include "protocol.h"
 
 #include <QImage>
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
@@ -27,18 +26,31 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     QPointer<QWidget> parent;
     QPointer<billbrd::BannerWindow> window;
 
-    // The control's lock: window geometry, canvas, images and the reply buffer.
+    // The worker's calls to the GUI thread are queued on this object. Release deletes it, which
+    // drops any call still waiting, so none runs once the control has gone.
+    std::mutex dispatchMutex;
+    QObject* dispatcher = nullptr;
+
+    // The control's lock: window geometry, the canvas on show, images and the reply buffer. Held
+    // only for short steps; nothing is decoded, converted or drawn under it.
     std::mutex lock;
     int left = 0, top = 0, right = 1, bottom = 1;
-    QImage canvas;
+    QImage canvas; // the frame on show; painting takes its own reference to it
     bool hasHeader = false;
     int headerWidth = 0, headerHeight = 0;
-    QList<QRgb> palette;
     int imageWidth = 0, imageHeight = 0, imageStride = 0;
     bool windowCollapsed = false;
     std::unique_ptr<billbrd::GifImage> current;
     std::vector<std::unique_ptr<billbrd::GifImage>> inserted;
     billbrd::BannerReply reply = {};
+
+    // Worker only: the next frame is converted here, then swapped with the canvas.
+    QImage back;
+    // One repaint at a time is queued to the GUI thread. While it waits, later frames are not
+    // converted: the newest is drawn once the GUI has caught up (frameOwed until then).
+    std::atomic<bool> repaintQueued{false};
+    bool frameOwed = false;
+    std::atomic<int> framesAdvanced{0}, framesDrawn{0};
 
     char clientId[256] = {};
     std::string server;
@@ -54,7 +66,7 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     std::condition_variable wake;
     bool done = false;
     uint64_t visibilityAsked = 0, visibilityAnswered = 0;
-    bool visibilityResult = true;
+    bool visibilityResult = false;
 
     std::thread worker;
 };
@@ -84,6 +96,15 @@ int releaseControl(BannerControl* handle, ReleaseFrom from);
 
 void workerMain(std::shared_ptr<BannerControl> control);
 
+// Decoded frames the control holds (inserted images and, unless left out, the current one);
+// the caller holds the control's lock.
+int64_t heldFrameBytes(const BannerControl& c, bool withCurrent);
+
+// A w x h picture for the canvas. Large ones get memory mapped for them alone, so that freeing
+// them always gives it back to the system: freed on a worker thread, heap memory would stay with
+// that thread's arena.
+QImage canvasImage(int w, int h);
+
 // Widgets may only be touched here; an export called from another thread leaves them alone.
 bool onGuiThread();
 
@@ -97,8 +118,6 @@ QRect widgetRect(int32_t x, int32_t y, int32_t width, int32_t height);
 uint32_t tickCount();
 int64_t processClock();
 
-int timeDivisor();
-bool computerLooksOnline();
 extern std::atomic<int> liveWorkers;
 
 } // namespace billbrd

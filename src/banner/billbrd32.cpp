@@ -15,8 +15,9 @@
 using namespace billbrd;
 
 namespace {
-// Files larger than any GIF the decoder would accept are not read at all.
-constexpr off_t kMaxFileBytes = 256l * 1024 * 1024;
+// A file larger than the frames a control may hold is refused before it is read: reading and
+// decoding it would hold up the host's GUI thread for nothing.
+constexpr off_t kMaxFileBytes = off_t(kMaxFrameBytes);
 } // namespace
 
 extern "C" {
@@ -67,19 +68,24 @@ BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* handle, const void* d
                                             const char* link) {
     auto c = findControl(handle);
     if (!c || !data || length <= 0) return 0;
+    int64_t budget;
     {
         std::lock_guard g(c->lock);
         if (c->inserted.size() >= 256) return 0;
+        budget = kMaxFrameBytes - heldFrameBytes(*c, true);
     }
-    // Decoding needs no lock; only the list is shared with the worker.
-    auto img = gifDecode(static_cast<const uint8_t*>(data), size_t(length));
+    // Decoding needs no lock; only the list is shared with the worker. Frames beyond what the
+    // control may still hold are refused like bad data.
+    auto img =
+        gifDecode(static_cast<const uint8_t*>(data), size_t(length), std::max<int64_t>(budget, 0));
     if (!img) return 0;
     if (link)
         copyField(img->link, sizeof img->link, link, strnlen(link, 255));
     else
         copyField(img->link, sizeof img->link, c->defaultLink.data(), c->defaultLink.size());
     std::lock_guard g(c->lock);
-    if (c->inserted.size() >= 256) return 0;
+    if (c->inserted.size() >= 256 || heldFrameBytes(*c, true) + img->frameBytes() > kMaxFrameBytes)
+        return 0;
     try {
         c->inserted.push_back(std::move(img));
     } catch (const std::bad_alloc&) {

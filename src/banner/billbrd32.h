@@ -9,10 +9,11 @@
 // AdMoveWindow do nothing and return 0, and AdReleaseControl leaves the window's removal to the
 // GUI thread.
 //
-// State notifications: every state change made by the control's worker is posted to the parent
-// widget as a BillbrdMessageEvent (below) whose type() is BillbrdMessageEvent::EventType, i.e.
-// QEvent::User + 1124 (2124). It carries message() == 1124, wParam() == the new state and
-// lParam() == 0. Check type() and use static_cast; the event class is header-only.
+// State notifications: every state change made by the control's worker reaches the parent
+// widget later, from the GUI thread's event loop, as a BillbrdMessageEvent (below) whose type()
+// is BillbrdMessageEvent::EventType, i.e. QEvent::User + 1124 (2124). It carries message() ==
+// 1124, wParam() == the new state and lParam() == 0. Check type() and use static_cast; the
+// event class is header-only. None arrives after AdReleaseControl.
 //
 // Configuration: the banner server is read from KORVELHTML_BANNER_SERVER ("host" or
 // "host:port") when a control is created. Without it the
@@ -60,7 +61,10 @@ BILLBRD32_API int32_t AdMoveWindow(BannerControl* control, int32_t x, int32_t y,
                                    int32_t height, int32_t repaint);
 
 /* Adds a GIF shown while the server has no banners for us. link may be null (the banner
-   network's default address); at most 255 bytes are kept. At most 256 images. 1 or 0. */
+   network's default address); at most 255 bytes are kept. At most 256 images. 1 or 0.
+   Banner-sized ceilings: a canvas wider or taller than 2048 pixels is refused, and so is an
+   image whose decoded frames would take the control past 32 MB (inserted images and the
+   downloaded banner together); AdInsertGIF refuses a file above 32 MB without reading it. */
 BILLBRD32_API int32_t AdInsertGIF(BannerControl* control, const char* path, const char* link);
 BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* control, const void* data,
                                             int32_t length, const char* link);
@@ -68,8 +72,10 @@ BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* control, const void* 
 BILLBRD32_API int32_t AdGetState(BannerControl* control);
 BILLBRD32_API uint32_t AdGetCount(BannerControl* control);
 
-/* Stops the worker (waiting at most about 5 s), frees the control and destroys its window.
-   The handle must not be used afterwards. Returns 1. */
+/* Stops the worker (waiting at most about 5 s), frees the control, gives its memory back to
+   the system and destroys its window. The handle must not be used afterwards. Returns 1.
+   A worker that could not stop in time finishes on its own; unloading the library waits for
+   it, so the library may be unloaded right after release. */
 BILLBRD32_API int32_t AdReleaseControl(BannerControl* control);
 
 #ifdef __cplusplus

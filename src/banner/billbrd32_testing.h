@@ -1,4 +1,5 @@
-// Seams for the library's own tests; not part of the host interface.
+// Seams for the library's own tests; not part of the host interface. Only the testing variant
+// of the library (libbillbrd32_testing.so, never installed in the program folder) exports them.
 #pragma once
 
 #include "billbrd32.h"
@@ -17,6 +18,32 @@ BILLBRD32_API void billbrd32_test_set_time_divisor(int32_t divisor);
 
 /* Number of worker threads that have not yet finished. */
 BILLBRD32_API int32_t billbrd32_test_live_workers(void);
+
+/* Name lookups (the online check's and the server's) answer no earlier than ms after they
+   start, the way a slow name server would; 0 restores the system's timing. */
+BILLBRD32_API void billbrd32_test_set_resolver_delay(int32_t ms);
+
+/* Name lookups of workers waiting for an answer right now. */
+BILLBRD32_API int32_t billbrd32_test_lookups_waiting(void);
+
+/* The next online check of the next worker blocks for ms without noticing release: a step
+   that cannot be interrupted, to exercise the release time-out. */
+BILLBRD32_API void billbrd32_test_hold_next_worker(int32_t ms);
+
+/* A transfer moving fewer than 1024 bytes in windowMs is dropped, and one reply takes at most
+   totalMs. 0, 0 restores the normal 10 s and 30 s. */
+BILLBRD32_API void billbrd32_test_set_transfer_limits(int32_t windowMs, int32_t totalMs);
+
+/* While held, workers stop halfway through converting a frame (outside the control's lock). */
+BILLBRD32_API void billbrd32_test_hold_frames(int32_t hold);
+
+/* Number of workers stopped by billbrd32_test_hold_frames right now. */
+BILLBRD32_API int32_t billbrd32_test_frames_held(void);
+
+/* Frames the control's worker has advanced to, and of those drawn into its canvas, so far;
+   -1 for an unknown handle. */
+BILLBRD32_API int32_t billbrd32_test_frames_advanced(BannerControl* control);
+BILLBRD32_API int32_t billbrd32_test_frames_drawn(BannerControl* control);
 
 #ifdef __cplusplus
 }

@@ -3,25 +3,68 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace billbrd {
+
+namespace {
+// Below this a store comes from the ordinary heap, which reuses freed blocks without faults.
+constexpr size_t kMapThreshold = size_t(4) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+} // namespace
+
+void* mapBlock(size_t bytes) {
+    if (bytes < kMapBlockFrom) return nullptr;
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void unmapBlock(void* p, size_t bytes) {
+    if (p) munmap(p, bytes);
+}
+
+FrameStore::FrameStore(size_t bytes) {
+    if (bytes < kMapThreshold) {
+        m_data = new uint8_t[bytes];
+        return;
+    }
+    const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    // Both are hints: without huge pages or prefaulting the store still works, page by page.
+    madvise(p, mapped, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(p, mapped, MADV_POPULATE_WRITE);
+#endif
+    m_data = static_cast<uint8_t*>(p);
+    m_mapped = mapped;
+}
+
+FrameStore& FrameStore::operator=(FrameStore&& other) noexcept {
+    if (this != &other) {
+        this->~FrameStore();
+        m_data = other.m_data;
+        m_mapped = other.m_mapped;
+        other.m_data = nullptr;
+        other.m_mapped = 0;
+    }
+    return *this;
+}
+
+FrameStore::~FrameStore() {
+    if (m_mapped)
+        munmap(m_data, m_mapped);
+    else
+        delete[] m_data;
+    m_data = nullptr;
+    m_mapped = 0;
+}
 
 namespace {
 
 inline uint16_t le16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
-}
-
-// Copies len bytes from src to dst in 8-byte steps. dst lies after src, the source bytes that
-// matter are never overwritten, and the caller guarantees 8 bytes of slack past dst + len.
-inline void copyRun(uint8_t* dst, const uint8_t* src, size_t len) {
-    size_t i = 0;
-    do {
-        uint64_t v;
-        std::memcpy(&v, src + i, 8);
-        std::memcpy(dst + i, &v, 8);
-        i += 8;
-    } while (i < len);
 }
 
 // Reads a colour table of `entries` RGB triples into planar storage.
@@ -33,10 +76,29 @@ void readPalette(const uint8_t* p, int entries, uint8_t* planar) {
     }
 }
 
-} // namespace
+// Copies a run that lies wholly before dst. The fast form moves 8 bytes at a time and may write
+// up to 7 bytes past dst + len: only for destinations where those bytes are written again
+// later or lie in slack.
+template <bool Exact> inline void copyRun(uint8_t* dst, const uint8_t* src, size_t len) {
+    if constexpr (Exact) {
+        std::memcpy(dst, src, len);
+    } else {
+        size_t i = 0;
+        do {
+            uint64_t v;
+            std::memcpy(&v, src + i, 8);
+            std::memcpy(dst + i, &v, 8);
+            i += 8;
+        } while (i < len);
+    }
+}
 
-size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_t* out,
-                    size_t capacity) {
+// LZW-decodes the code sub-blocks starting at d[blocks] (a length byte) and ending at the
+// terminator or at d[end], into out[0, capacity). Returns the pixels written. Exact writes
+// nothing past the decoded pixels; otherwise out needs 8 bytes of slack past capacity.
+template <bool Exact>
+size_t lzwDecode(const uint8_t* d, size_t blocks, size_t end, int minCodeSize, uint8_t* out,
+                 size_t capacity) {
     if (minCodeSize < 1 || minCodeSize > 8 || capacity == 0) return 0;
     const uint32_t clear = 1u << minCodeSize;
     const uint32_t eoi = clear + 1;
@@ -54,28 +116,39 @@ size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_
 
     uint64_t acc = 0;
     int bits = 0;
-    size_t ip = 0;
+    size_t ip = blocks, blockEnd = blocks; // the open sub-block is d[ip, blockEnd)
+    bool more = true;
 
     for (;;) {
         if (bits < codeSize) {
-            // Refill with as many whole bytes as fit.
-            if (ip + 8 <= length) {
+            if (blockEnd - ip >= 8) {
+                // Refill with as many whole bytes as fit.
                 uint64_t v;
-                std::memcpy(&v, codes + ip, 8);
+                std::memcpy(&v, d + ip, 8);
                 acc |= v << bits;
-                int take = (63 - bits) >> 3;
-                ip += take;
+                const int take = (63 - bits) >> 3;
+                ip += size_t(take);
                 bits += take * 8;
-                acc &= bits >= 64 ? ~0ull : ((1ull << bits) - 1);
+                acc &= (1ull << bits) - 1;
             } else {
-                while (bits <= 56 && ip < length) {
-                    acc |= uint64_t(codes[ip++]) << bits;
+                while (bits <= 56) {
+                    if (ip == blockEnd) {
+                        // Open the next sub-block; a zero length or the end of data ends the codes.
+                        if (!more || blockEnd >= end || d[blockEnd] == 0) {
+                            more = false;
+                            break;
+                        }
+                        ip = blockEnd + 1;
+                        blockEnd = std::min(ip + d[blockEnd], end);
+                        continue;
+                    }
+                    acc |= uint64_t(d[ip++]) << bits;
                     bits += 8;
                 }
                 if (bits < codeSize) break;
             }
         }
-        uint32_t code = uint32_t(acc) & mask;
+        const uint32_t code = uint32_t(acc) & mask;
         acc >>= codeSize;
         bits -= codeSize;
 
@@ -98,7 +171,7 @@ size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_
         }
 
         uint32_t curLen;
-        size_t room = capacity - pos;
+        const size_t room = capacity - pos;
         if (code < clear) {
             out[pos] = uint8_t(code);
             curLen = 1;
@@ -109,7 +182,7 @@ size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_
                 pos = capacity;
                 break;
             }
-            copyRun(out + pos, out + offs[code], curLen);
+            copyRun<Exact>(out + pos, out + offs[code], curLen);
         } else if (code == next) {
             // The code being defined right now: previous run plus its own first byte.
             curLen = prevLen + 1;
@@ -118,12 +191,13 @@ size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_
                 pos = capacity;
                 break;
             }
-            copyRun(out + pos, out + prevPos, prevLen);
+            copyRun<Exact>(out + pos, out + prevPos, prevLen);
             out[pos + prevLen] = out[prevPos];
         } else {
             break; // corrupt data: keep what was decoded
         }
 
+        // A full table takes no more entries; codes stay 12 bits until the next clear.
         if (next < 4096) {
             offs[next] = uint32_t(prevPos);
             lens[next] = uint16_t(prevLen + 1);
@@ -141,53 +215,64 @@ size_t gifLzwDecode(const uint8_t* codes, size_t length, int minCodeSize, uint8_
     return pos;
 }
 
-namespace {
+// One image of the file as the structural pass found it; its pixels are decoded afterwards.
+struct ImageRecord {
+    size_t codes = 0;    // offset of the first code sub-block's length byte
+    size_t codesEnd = 0; // offset just past the code sub-blocks
+    size_t localTable = 0;
+    int localEntries = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    int minCodeSize = 0;
+    int32_t transparent = -1, delay = -1, userInput = -1, disposal = 0;
+};
 
-std::unique_ptr<GifImage> decode(const uint8_t* d, size_t n) {
-    if (!d || n < 13) return nullptr;
+// Skips length-prefixed sub-blocks from d[pos] up to and including their terminator.
+size_t skipSubBlocks(const uint8_t* d, size_t n, size_t pos) {
+    while (pos < n) {
+        const size_t size = d[pos++];
+        if (size == 0) break;
+        pos += std::min(size, n - pos);
+    }
+    return pos;
+}
+
+// Reads the file's structure: header, colour tables, control values and where each image's
+// codes lie. Returns false when the data is rejected.
+bool readStructure(const uint8_t* d, size_t n, int64_t maxFrameBytes, GifImage& img,
+                   std::vector<ImageRecord>& records) {
+    if (!d || n < 13) return false;
     if (std::memcmp(d, "GIF", 3) != 0 ||
         (std::memcmp(d + 3, "87a", 3) != 0 && std::memcmp(d + 3, "89a", 3) != 0))
-        return nullptr;
+        return false;
 
-    auto img = std::make_unique<GifImage>();
-    img->width = le16(d + 6);
-    img->height = le16(d + 8);
+    img.width = le16(d + 6);
+    img.height = le16(d + 8);
     const uint8_t screenFlags = d[10];
-    img->backgroundIndex = d[11];
-    img->aspectRatio = d[12];
+    img.backgroundIndex = d[11];
+    img.aspectRatio = d[12];
     size_t pos = 13;
     if (screenFlags & 0x80) {
-        int entries = 2 << (screenFlags & 7);
-        if (n - pos < size_t(entries) * 3) return nullptr;
-        readPalette(d + pos, entries, img->globalPalette);
-        img->globalPaletteSize = entries;
+        const int entries = 2 << (screenFlags & 7);
+        if (n - pos < size_t(entries) * 3) return false;
+        readPalette(d + pos, entries, img.globalPalette);
+        img.globalPaletteSize = entries;
         pos += size_t(entries) * 3;
     }
-
-    const int64_t canvasPixels = int64_t(img->width) * img->height;
-    if (canvasPixels > kMaxCanvasPixels) return nullptr;
-    const size_t canvas = size_t(canvasPixels);
+    if (img.width > kMaxCanvasSide || img.height > kMaxCanvasSide) return false;
+    const int64_t canvas = int64_t(img.width) * img.height;
 
     // Graphic control values, in force from their extension until the next one.
     int32_t transparent = -1, delay = -1, userInput = -1, disposal = 0;
 
-    // The sub-image buffer keeps its contents from image to image: pixels that short data does
-    // not reach show what the previous sub-image left there. `filled` counts the bytes that hold
-    // such data; everything past it is logically zero.
-    std::unique_ptr<uint8_t[]> sub;
-    size_t subCapacity = 0, filled = 0;
-    std::vector<uint8_t> codes;
-    std::vector<int32_t> rowOrder;
-    int64_t frameBytes = 0;
-
     while (pos < n) {
         const uint8_t byte = d[pos++];
-        if (byte == 0x3B) return img;
+        if (byte == 0x3B) return true;
         if (byte == 0x21) {
             if (pos >= n) break;
             const uint8_t label = d[pos++];
             if (label == 0xF9 && pos < n) {
-                size_t size = d[pos];
+                const size_t size = d[pos];
                 if (size >= 4 && n - pos > 4) {
                     const uint8_t flags = d[pos + 1];
                     userInput = (flags >> 1) & 1;
@@ -196,119 +281,212 @@ std::unique_ptr<GifImage> decode(const uint8_t* d, size_t n) {
                     if (flags & 1) transparent = d[pos + 4];
                 }
             }
-            // Skip the sub-blocks (for the graphic control block: its one block and any more).
-            while (pos < n) {
-                size_t size = d[pos++];
-                if (size == 0) break;
-                pos += std::min(size, n - pos);
-            }
+            // The graphic control block's one sub-block and any more, or any other extension.
+            pos = skipSubBlocks(d, n, pos);
             continue;
         }
         if (byte != 0x2C) continue;
 
         if (n - pos < 9) break;
-        const int left = le16(d + pos), top = le16(d + pos + 2);
-        const int w = le16(d + pos + 4), h = le16(d + pos + 6);
+        ImageRecord r;
+        r.left = le16(d + pos);
+        r.top = le16(d + pos + 2);
+        r.width = le16(d + pos + 4);
+        r.height = le16(d + pos + 6);
         const uint8_t flags = d[pos + 8];
+        r.interlaced = (flags & 0x40) != 0;
         pos += 9;
-        std::unique_ptr<uint8_t[]> local;
         if (flags & 0x80) {
-            int entries = 1 << ((flags & 7) + 1);
-            if (n - pos < size_t(entries) * 3) return nullptr;
-            local = std::make_unique<uint8_t[]>(kPaletteBytes);
-            readPalette(d + pos, entries, local.get());
-            pos += size_t(entries) * 3;
+            r.localEntries = 1 << ((flags & 7) + 1);
+            if (n - pos < size_t(r.localEntries) * 3) return false;
+            r.localTable = pos;
+            pos += size_t(r.localEntries) * 3;
         }
-        if (pos >= n) return nullptr;
-        const int minCodeSize = d[pos++];
+        if (pos >= n) return false;
+        r.minCodeSize = d[pos++];
+        r.codes = pos;
+        pos = skipSubBlocks(d, n, pos);
+        r.codesEnd = pos;
+        r.transparent = transparent;
+        r.delay = delay;
+        r.userInput = userInput;
+        r.disposal = disposal;
 
-        codes.clear();
-        while (pos < n) {
-            size_t size = d[pos++];
-            if (size == 0) break;
-            size = std::min(size, n - pos);
-            codes.insert(codes.end(), d + pos, d + pos + size);
-            pos += size;
+        // Sub-images are clipped to the canvas; one larger than any canvas we accept is refused
+        // rather than decoded into a huge buffer.
+        if (int64_t(r.width) * r.height > int64_t(kMaxCanvasSide) * kMaxCanvasSide) return false;
+        if (canvas * int64_t(records.size() + 1) > maxFrameBytes) return false;
+        records.push_back(r);
+        if (records.size() >= size_t(kMaxFrames)) return true;
+    }
+    return false; // ended before the trailer
+}
+
+// Destination rows of an interlaced sub-image in the order its rows arrive.
+void interlaceRows(int h, std::vector<int32_t>& rows) {
+    rows.clear();
+    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int p = 0; p < 4; ++p)
+        for (int r = start[p]; r < h; r += step[p])
+            rows.push_back(r);
+}
+
+// Copies the sub-image s (w x h, rows in arrival order) onto the canvas px at (left, top),
+// clipped; with a transparent index, pixels of that index keep what px holds.
+void compose(uint8_t* px, int W, int H, const ImageRecord& r, const uint8_t* s, int transparent,
+             const std::vector<int32_t>& rows) {
+    const int x0 = std::min(r.left, W), x1 = std::min(r.left + r.width, W);
+    const size_t span = size_t(x1 - x0);
+    if (span == 0 || r.top >= H) return;
+    const uint8_t tr = uint8_t(transparent);
+    for (int i = 0; i < r.height; ++i) {
+        const int y = r.top + (r.interlaced ? rows[size_t(i)] : i);
+        if (y >= H) {
+            if (!r.interlaced) break;
+            continue;
         }
-
-        if (frameBytes + int64_t(canvas) > kMaxFrameBytes) return nullptr;
-        frameBytes += int64_t(canvas);
-
-        // Sub-images are clipped to the canvas below; one far larger than any canvas we accept
-        // is refused rather than decoded into a huge buffer.
-        const size_t need = size_t(w) * size_t(h);
-        if (int64_t(need) > kMaxCanvasPixels) return nullptr;
-        if (need + 8 > subCapacity) {
-            size_t cap = need + 8;
-            auto grown = std::make_unique_for_overwrite<uint8_t[]>(cap);
-            if (filled) std::memcpy(grown.get(), sub.get(), filled);
-            sub = std::move(grown);
-            subCapacity = cap;
+        const uint8_t* __restrict src = s + size_t(i) * size_t(r.width);
+        uint8_t* __restrict dst = px + size_t(y) * size_t(W) + size_t(x0);
+        if (transparent >= 0) {
+            for (size_t x = 0; x < span; ++x)
+                dst[x] = src[x] == tr ? dst[x] : src[x];
+        } else {
+            std::memcpy(dst, src, span);
         }
-        size_t got = gifLzwDecode(codes.data(), codes.size(), minCodeSize, sub.get(), need);
-        if (got < need && filled < need)
-            std::memset(sub.get() + std::max(got, filled), 0, need - std::max(got, filled));
-        filled = std::max(filled, std::max(got, need));
+    }
+}
 
-        GifFrame frame;
-        frame.pixels = std::make_unique_for_overwrite<uint8_t[]>(canvas ? canvas : 1);
-        uint8_t* px = frame.pixels.get();
-        const uint8_t* prev = img->frames.empty() ? nullptr : img->frames.back().pixels.get();
-        const int W = img->width, H = img->height;
-        const bool covers = left == 0 && top == 0 && w >= W && h >= H;
+// Puts the rows of a whole-canvas interlaced frame, decoded in arrival order, in their places,
+// following the permutation's cycles so no second canvas is needed.
+void deinterlaceInPlace(uint8_t* px, int W, int H, const std::vector<int32_t>& rows,
+                        std::vector<int32_t>& sourceOf, std::vector<uint8_t>& done) {
+    sourceOf.assign(size_t(H), 0);
+    for (int i = 0; i < H; ++i)
+        sourceOf[size_t(rows[size_t(i)])] = i;
+    done.assign(size_t(H), 0);
+    uint8_t held[kMaxCanvasSide];
+    const size_t w = size_t(W);
+    for (int s = 0; s < H; ++s) {
+        if (done[size_t(s)] || sourceOf[size_t(s)] == s) continue;
+        std::memcpy(held, px + size_t(s) * w, w);
+        int j = s;
+        for (;;) {
+            done[size_t(j)] = 1;
+            const int k = sourceOf[size_t(j)];
+            if (k == s) {
+                std::memcpy(px + size_t(j) * w, held, w);
+                break;
+            }
+            std::memcpy(px + size_t(j) * w, px + size_t(k) * w, w);
+            j = k;
+        }
+    }
+}
+
+void fillFrame(GifFrame& frame, const uint8_t* d, const ImageRecord& r) {
+    if (r.localEntries) {
+        frame.localPalette = std::make_unique<uint8_t[]>(kPaletteBytes);
+        readPalette(d + r.localTable, r.localEntries, frame.localPalette.get());
+    }
+    frame.transparentIndex = r.transparent;
+    frame.delay = r.delay * 10;
+    frame.userInput = r.userInput;
+    frame.disposal = r.disposal;
+}
+
+// The quick way: decodes each frame straight into its place when the sub-image is the whole
+// canvas, otherwise through a scratch sub-image. It assumes every sub-image's data is complete;
+// returns false as soon as one is short, for decodeCarefully to take over.
+bool decodeFast(const uint8_t* d, GifImage& img, const std::vector<ImageRecord>& records) {
+    const int W = img.width, H = img.height;
+    const size_t canvas = size_t(W) * size_t(H);
+    size_t scratchSize = 0;
+    for (const ImageRecord& r : records)
+        scratchSize = std::max(scratchSize, size_t(r.width) * size_t(r.height));
+    std::unique_ptr<uint8_t[]> scratch;
+    std::vector<int32_t> rows, sourceOf;
+    std::vector<uint8_t> done;
+
+    for (size_t k = 0; k < records.size(); ++k) {
+        const ImageRecord& r = records[k];
+        uint8_t* px = img.frameStore.data() + k * canvas;
+        const uint8_t* prev = k ? px - canvas : nullptr;
+        const size_t need = size_t(r.width) * size_t(r.height);
+        const int transparent = prev ? r.transparent : -1;
+        if (r.interlaced) interlaceRows(r.height, rows);
+
+        if (r.left == 0 && r.top == 0 && r.width == W && r.height == H && transparent < 0) {
+            // Writes may run up to 8 bytes into the next frame's canvas or the store's slack,
+            // both written later.
+            if (lzwDecode<false>(d, r.codes, r.codesEnd, r.minCodeSize, px, need) < need)
+                return false;
+            if (r.interlaced) deinterlaceInPlace(px, W, H, rows, sourceOf, done);
+            continue;
+        }
+        if (!scratch) scratch = std::make_unique_for_overwrite<uint8_t[]>(scratchSize + 8);
+        if (lzwDecode<false>(d, r.codes, r.codesEnd, r.minCodeSize, scratch.get(), need) < need)
+            return false;
         if (prev)
             std::memcpy(px, prev, canvas);
-        else if (!covers)
+        else
             std::memset(px, 0, canvas);
-
-        const bool useTransparency = transparent >= 0 && prev;
-        const uint8_t tr = uint8_t(transparent);
-        const int x0 = std::min(left, W), x1 = std::min(left + w, W);
-        const size_t span = size_t(x1 - x0);
-        const bool interlaced = (flags & 0x40) != 0;
-        if (span > 0 && top < H) {
-            rowOrder.clear();
-            if (interlaced) {
-                static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-                for (int p = 0; p < 4; ++p)
-                    for (int r = start[p]; r < h; r += step[p])
-                        rowOrder.push_back(r);
-            }
-            for (int i = 0; i < h; ++i) {
-                const int y = top + (interlaced ? rowOrder[i] : i);
-                if (y >= H) {
-                    if (!interlaced) break;
-                    continue;
-                }
-                const uint8_t* s = sub.get() + size_t(i) * w;
-                uint8_t* dst = px + size_t(y) * W + x0;
-                if (useTransparency) {
-                    for (size_t x = 0; x < span; ++x)
-                        dst[x] = s[x] == tr ? dst[x] : s[x];
-                } else {
-                    std::memcpy(dst, s, span);
-                }
-            }
-        }
-
-        frame.localPalette = std::move(local);
-        frame.transparentIndex = transparent;
-        frame.delay = delay * 10;
-        frame.userInput = userInput;
-        frame.disposal = disposal;
-        img->frames.push_back(std::move(frame));
-        if (img->frames.size() >= size_t(kMaxFrames)) return img;
+        compose(px, W, H, r, scratch.get(), transparent, rows);
     }
-    return nullptr; // ended before the trailer
+    return true;
+}
+
+// The general way, for files whose data runs short: one sub-image buffer is kept from image to
+// image, and pixels that short data does not reach keep what the previous sub-images left there
+// (0 before the first).
+void decodeCarefully(const uint8_t* d, GifImage& img, const std::vector<ImageRecord>& records) {
+    const int W = img.width, H = img.height;
+    const size_t canvas = size_t(W) * size_t(H);
+    size_t subSize = 0;
+    for (const ImageRecord& r : records)
+        subSize = std::max(subSize, size_t(r.width) * size_t(r.height));
+    auto sub = std::make_unique<uint8_t[]>(subSize + 1); // zeroed
+    std::vector<int32_t> rows;
+
+    for (size_t k = 0; k < records.size(); ++k) {
+        const ImageRecord& r = records[k];
+        uint8_t* px = img.frameStore.data() + k * canvas;
+        const uint8_t* prev = k ? px - canvas : nullptr;
+        const size_t need = size_t(r.width) * size_t(r.height);
+        lzwDecode<true>(d, r.codes, r.codesEnd, r.minCodeSize, sub.get(), need);
+        if (prev)
+            std::memcpy(px, prev, canvas);
+        else
+            std::memset(px, 0, canvas);
+        if (r.interlaced) interlaceRows(r.height, rows);
+        compose(px, W, H, r, sub.get(), prev ? r.transparent : -1, rows);
+    }
+}
+
+std::unique_ptr<GifImage> decode(const uint8_t* d, size_t n, int64_t maxFrameBytes) {
+    auto img = std::make_unique<GifImage>();
+    std::vector<ImageRecord> records;
+    if (!readStructure(d, n, maxFrameBytes, *img, records)) return nullptr;
+
+    const size_t canvas = size_t(img->width) * size_t(img->height);
+    // 8 bytes of slack for the decoder's wide copies past the last frame.
+    img->frameStore = FrameStore(canvas * records.size() + 8);
+    if (!decodeFast(d, *img, records)) decodeCarefully(d, *img, records);
+
+    img->frames.resize(records.size());
+    for (size_t k = 0; k < records.size(); ++k) {
+        img->frames[k].pixels = img->frameStore.data() + k * canvas;
+        fillFrame(img->frames[k], d, records[k]);
+    }
+    return img;
 }
 
 } // namespace
 
-std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length) {
-    // Within the size ceilings a decode can still need a few hundred megabytes; running short
-    // of memory rejects the image instead of ending the host program.
+std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length, int64_t maxFrameBytes) {
+    // Within the ceilings a decode can still need tens of megabytes; running short of memory
+    // rejects the image instead of ending the host program.
     try {
-        return decode(data, length);
+        return decode(data, length, maxFrameBytes);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -326,10 +504,10 @@ void gifRender(GifImage& img, int32_t index) {
     const GifFrame& f = img.frames[size_t(index)];
     uint8_t* out = img.render.data();
     if (stride == img.width) {
-        std::memcpy(out, f.pixels.get(), rows);
+        std::memcpy(out, f.pixels, rows);
     } else {
         for (int32_t y = 0; y < img.height; ++y)
-            std::memcpy(out + size_t(y) * stride, f.pixels.get() + size_t(y) * img.width,
+            std::memcpy(out + size_t(y) * size_t(stride), f.pixels + size_t(y) * size_t(img.width),
                         size_t(img.width));
     }
     const uint8_t* pal = f.localPalette ? f.localPalette.get() : img.globalPalette;
@@ -366,7 +544,7 @@ int64_t gifRemaining(GifImage& img, int64_t nowMs) {
         elapsed = nowMs - img.frameStart;
     }
     if (img.currentFrame < 0 || img.currentFrame >= img.frameCount()) return 0;
-    int64_t remaining = img.frames[size_t(img.currentFrame)].delay - elapsed;
+    const int64_t remaining = img.frames[size_t(img.currentFrame)].delay - elapsed;
     return remaining > 0 ? remaining : 0;
 }
 

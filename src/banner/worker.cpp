@@ -3,36 +3,38 @@
 // GUI thread as queued calls.
 #include "bannercontrol.h"
 
-#include "billbrd32_testing.h"
+#include "billbrd32.h"
+#include "hooks.h"
 #include "http.h"
+#include "resolver.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QScreen>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <netdb.h>
 #include <optional>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace billbrd {
 
 namespace {
 
-std::mutex hostOverrideMutex;
-std::optional<std::string> hostOverride;
-std::atomic<int> divisor{1};
-
 using Control = std::shared_ptr<BannerControl>;
 
+// A description round that shows nothing counts as nothing received; a round is the announced
+// banner count, but no more than this many requests.
+constexpr uint32_t kMaxRound = 32;
+
 template <class F> void onGui(const Control& c, F f) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return;
+    std::lock_guard g(c->dispatchMutex);
+    if (!c->dispatcher) return;
     std::weak_ptr<BannerControl> weak = c;
     QMetaObject::invokeMethod(
-        app,
+        c->dispatcher,
         [weak, f = std::move(f)]() mutable {
             if (auto c = weak.lock()) f(*c);
         },
@@ -40,7 +42,7 @@ template <class F> void onGui(const Control& c, F f) {
 }
 
 int64_t scaled(int64_t ms) {
-    return ms / timeDivisor();
+    return ms / std::max(1, hooks::timeDivisor());
 }
 
 // Sleeps up to ms, waking at once when release clears the running flag. Returns running.
@@ -53,9 +55,12 @@ bool sleepFor(BannerControl& c, int64_t ms) {
 
 void setState(const Control& c, int32_t s) {
     c->state = s;
+    // Delivered from the queued call rather than posted on its own, so no event object of this
+    // library is left in the host's queue once the control is released.
     onGui(c, [s](BannerControl& c) {
-        if (c.parent)
-            QCoreApplication::postEvent(c.parent, new BillbrdMessageEvent(AdStateMessage, s, 0));
+        if (!c.parent) return;
+        BillbrdMessageEvent message(AdStateMessage, s, 0);
+        QCoreApplication::sendEvent(c.parent, &message);
     });
 }
 
@@ -68,19 +73,43 @@ void moveWindow(const Control& c, int x, int y, int w, int h) {
     });
 }
 
+void requestRepaint(const Control& c) {
+    if (c->repaintQueued.exchange(true)) return;
+    onGui(c, [](BannerControl& c) {
+        {
+            std::lock_guard g(c.wakeMutex);
+            c.repaintQueued = false;
+        }
+        c.wake.notify_all(); // a frame may be waiting for this
+        if (c.window) c.window->update();
+    });
+}
+
 void prepareToShow(const Control& c, GifImage& img) {
+    bool sameSize, collapsed;
+    {
+        std::lock_guard g(c->lock);
+        sameSize = c->hasHeader && c->headerWidth == img.width && c->headerHeight == img.height;
+        collapsed = c->windowCollapsed;
+    }
+    c->frameOwed = false; // a frame of the image shown before
+    // An image of the size already set up needs nothing more; only a banner window collapsed
+    // for lack of anything to show gets its size back.
+    if (sameSize && !collapsed) return;
+    QImage fresh;
+    if (!sameSize) {
+        fresh = canvasImage(img.width, img.height);
+        fresh.fill(Qt::white);
+    }
     int x, y;
     {
         std::lock_guard g(c->lock);
-        if (!c->hasHeader || c->headerWidth != img.width || c->headerHeight != img.height) {
-            c->canvas = QImage(img.width, img.height, QImage::Format_RGB32);
-            c->canvas.fill(Qt::white);
-            c->palette.fill(0, 256);
+        if (!sameSize) {
+            c->canvas.swap(fresh);
             c->hasHeader = true;
             c->headerWidth = img.width;
             c->headerHeight = img.height;
         }
-        gifAdvance(img, processClock());
         c->imageWidth = img.width;
         c->imageHeight = img.height;
         c->imageStride = gifStride(img.width);
@@ -90,31 +119,70 @@ void prepareToShow(const Control& c, GifImage& img) {
         x = c->left;
         y = c->top;
     }
+    if (!sameSize) gifAdvance(img, processClock());
     moveWindow(c, x, y, img.width, img.height);
 }
 
-// Caller holds the lock.
-void paintNextFrameLocked(const Control& c, GifImage& img) {
-    const uint8_t* buf = gifAdvance(img, processClock());
+// Draws the image's rendered frame into the canvas. The image belongs to this worker, so
+// converting needs no lock; the finished picture is swapped in under it. While the GUI has not
+// yet taken up the previous picture the frame is owed instead: a GUI that falls behind sees the
+// newest frame when it catches up, and the worker spends no time on frames nobody would see.
+void drawFrame(const Control& c, GifImage& img) {
     const int w = img.width, h = img.height, stride = gifStride(w);
-    if (w <= 0 || h <= 0 || c->canvas.isNull()) return;
-    const uint8_t* rgb = buf + size_t(stride) * h;
+    if (w <= 0 || h <= 0 || img.render.empty()) return;
+    if (c->repaintQueued) {
+        c->frameOwed = true;
+        return;
+    }
+    c->frameOwed = false;
+    const uint8_t* buf = img.render.data();
+    const uint8_t* rgb = buf + size_t(stride) * size_t(h);
+    QRgb palette[256];
     for (int i = 0; i < 256; ++i)
-        c->palette[i] = qRgb(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
-    QImage frame(buf, w, h, stride, QImage::Format_Indexed8);
-    frame.setColorTable(c->palette);
-    QPainter p(&c->canvas);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, frame);
-    p.end();
-    onGui(c, [w, h](BannerControl& c) {
-        if (c.window) c.window->repaint(0, 0, w, h);
-    });
+        palette[i] = qRgb(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+    // A picture a paint still holds is left to it rather than copied.
+    if (c->back.width() != w || c->back.height() != h || !c->back.isDetached())
+        c->back = canvasImage(w, h);
+    if (c->back.isNull()) return;
+    uchar* bits = c->back.bits();
+    const qsizetype line = c->back.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
+        if (y == h / 2) hooks::midFrame(*c);
+        const uint8_t* s = buf + size_t(y) * size_t(stride);
+        auto* d = reinterpret_cast<QRgb*>(bits + y * line);
+        for (int x = 0; x < w; ++x)
+            d[x] = palette[s[x]];
+    }
+    {
+        std::lock_guard g(c->lock);
+        c->canvas.swap(c->back);
+    }
+    ++c->framesDrawn;
+    requestRepaint(c);
 }
 
+// Advances the image and draws the new frame.
 void paintNextFrame(const Control& c, GifImage& img) {
-    std::lock_guard g(c->lock);
-    paintNextFrameLocked(c, img);
+    gifAdvance(img, processClock());
+    ++c->framesAdvanced;
+    drawFrame(c, img);
+}
+
+// Sleeps up to ms like sleepFor, drawing an owed frame as soon as the GUI has caught up.
+bool sleepDrawing(const Control& c, GifImage& img, int64_t ms) {
+    const int64_t end = processClock() + ms;
+    for (;;) {
+        const int64_t left = end - processClock();
+        if (left <= 0) return c->running.load();
+        {
+            std::unique_lock lk(c->wakeMutex);
+            c->wake.wait_for(lk, std::chrono::milliseconds(left), [&] {
+                return !c->running.load() || (c->frameOwed && !c->repaintQueued);
+            });
+        }
+        if (!c->running) return false;
+        if (c->frameOwed && !c->repaintQueued) drawFrame(c, img);
+    }
 }
 
 // Runs on the GUI thread: the banner counts as visible when each of its four probe points is
@@ -133,8 +201,8 @@ bool bannerVisible(BannerControl& c, int w, int h) {
     return true;
 }
 
-// Asks the GUI thread and waits a bounded time; no answer (GUI busy, release under way) counts
-// as visible so the display time still runs out.
+// Asks the GUI thread and waits a bounded time. A banner is seen only when the GUI says so: no
+// answer (GUI busy, release under way) counts as not visible.
 bool checkVisible(const Control& c) {
     int w, h;
     {
@@ -160,33 +228,30 @@ bool checkVisible(const Control& c) {
     bool answered = c->wake.wait_for(lk, std::chrono::milliseconds(500), [&] {
         return c->visibilityAnswered >= ticket || !c->running.load();
     });
-    return answered && c->visibilityAnswered >= ticket ? c->visibilityResult : true;
+    return answered && c->visibilityAnswered >= ticket && c->visibilityResult;
 }
 
-std::optional<std::string> hostAddress() {
-    {
-        std::lock_guard g(hostOverrideMutex);
-        if (hostOverride) {
-            if (hostOverride->empty()) return std::nullopt;
-            return *hostOverride;
-        }
+std::optional<std::string> hostAddress(const std::atomic<bool>& running) {
+    if (auto overridden = hooks::hostAddress()) {
+        if (overridden->empty()) return std::nullopt;
+        return overridden;
     }
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    addrinfo* res = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &res) != 0 || !res) return std::nullopt;
-    char dotted[INET_ADDRSTRLEN] = {};
-    auto* sin = reinterpret_cast<sockaddr_in*>(res->ai_addr);
-    const char* ok = inet_ntop(AF_INET, &sin->sin_addr, dotted, sizeof dotted);
-    freeaddrinfo(res);
-    if (!ok) return std::nullopt;
-    return std::string(dotted);
+    auto addresses = lookupHost(name, AF_INET, running, 10000);
+    if (!addresses || addresses->empty()) return std::nullopt;
+    return addresses->front();
+}
+
+bool computerLooksOnline(const Control& c) {
+    if (const int hold = hooks::takeWorkerHold())
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+    auto address = hostAddress(c->running);
+    return !address || !isOfflineAddress(*address);
 }
 
 uint32_t listRequest(const Control& c) {
-    if (!computerLooksOnline()) {
+    if (!computerLooksOnline(c)) {
         setState(c, 3);
         return 0;
     }
@@ -207,7 +272,7 @@ uint32_t listRequest(const Control& c) {
 
 // Returns the display time in seconds, 0 when there is nothing to show.
 uint32_t descriptionRequest(const Control& c, uint32_t index) {
-    if (!computerLooksOnline()) return 0;
+    if (!computerLooksOnline(c)) return 0;
     std::vector<uint8_t> page;
     httpFetch(requestAddress(c->server, descriptionRequestPath(c->clientId, c->language, int(index),
                                                                tickCount())),
@@ -227,10 +292,21 @@ uint32_t descriptionRequest(const Control& c, uint32_t index) {
         setState(c, 3);
         return 0;
     }
-    auto img = gifDecode(bytes.data(), bytes.size());
+    int64_t budget;
+    {
+        std::lock_guard g(c->lock);
+        budget = kMaxFrameBytes - heldFrameBytes(*c, false);
+    }
+    auto img = gifDecode(bytes.data(), bytes.size(), std::max<int64_t>(budget, 0));
+    bytes = {};
     if (!img) return 0;
-    std::lock_guard g(c->lock);
-    c->current = std::move(img);
+    std::unique_ptr<GifImage> previous;
+    {
+        std::lock_guard g(c->lock);
+        if (heldFrameBytes(*c, false) + img->frameBytes() > kMaxFrameBytes) return 0;
+        previous = std::move(c->current);
+        c->current = std::move(img);
+    }
     return r.number;
 }
 
@@ -255,11 +331,11 @@ void showBanner(const Control& c, int64_t displayMs) {
             // Frames without a delay would otherwise be repainted in a tight loop.
             const int32_t delay =
                 img.frames.empty() ? 0 : img.frames[size_t(img.currentFrame)].delay;
-            if (delay <= 0 && !sleepFor(*c, std::min<int64_t>(100, displayMs))) return;
+            if (delay <= 0 && !sleepDrawing(c, img, std::min<int64_t>(100, displayMs))) return;
             continue;
         }
         if (!checkVisible(c)) displayStart += remaining;
-        if (!sleepFor(*c, remaining)) return;
+        if (!sleepDrawing(c, img, remaining)) return;
     }
 }
 
@@ -269,11 +345,8 @@ void showFallback(const Control& c, GifImage& img) {
     const int64_t start = processClock();
     const int64_t period = scaled(30000);
     while (c->running && processClock() - start < period) {
-        {
-            std::lock_guard g(c->lock);
-            if (gifRemaining(img, processClock()) == 0) paintNextFrameLocked(c, img);
-        }
-        sleepFor(*c, 50);
+        if (gifRemaining(img, processClock()) == 0) paintNextFrame(c, img);
+        sleepDrawing(c, img, 50);
     }
 }
 
@@ -284,30 +357,22 @@ void lowerPriority() {
     if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(nice + 2, 19));
 }
 
-} // namespace
-
-int timeDivisor() {
-    return std::max(1, divisor.load());
-}
-
-bool computerLooksOnline() {
-    auto address = hostAddress();
-    return !address || !isOfflineAddress(*address);
-}
-
-namespace {
-
 void runWorker(const Control& c) {
     lowerPriority();
     uint32_t count = listRequest(c);
     uint32_t index = randomIndex(count);
     int64_t lastList = processClock();
+    uint32_t unshowable = 0; // descriptions in a row that gave nothing to show
 
     while (c->running) {
         if (c->state == 2) {
             uint32_t seconds = descriptionRequest(c, index);
             const uint32_t bannerCount = c->count;
+            if (seconds > 0 && !c->current &&
+                ++unshowable >= std::clamp<uint32_t>(bannerCount, 1, kMaxRound))
+                seconds = 0; // a whole round of update offers: as if nothing had arrived
             if (seconds == 0) {
+                unshowable = 0;
                 setState(c, 3);
                 sleepFor(*c, scaled(500));
             } else if (!c->current) {
@@ -315,6 +380,7 @@ void runWorker(const Control& c) {
                 sleepFor(*c, scaled(100)); // keeps a misbehaving server from a request storm
                 continue;
             } else {
+                unshowable = 0;
                 showBanner(c, scaled(int64_t(seconds) * 1000));
                 index = nextBanner(index, bannerCount);
             }
@@ -362,6 +428,7 @@ void runWorker(const Control& c) {
 } // namespace
 
 void workerMain(Control c) {
+    pthread_setname_np(pthread_self(), "billbrd32");
     try {
         runWorker(c);
     } catch (const std::exception&) {
@@ -377,22 +444,3 @@ void workerMain(Control c) {
 }
 
 } // namespace billbrd
-
-extern "C" {
-
-BILLBRD32_API void billbrd32_test_set_host_address(const char* address) {
-    std::lock_guard g(billbrd::hostOverrideMutex);
-    if (address)
-        billbrd::hostOverride = std::string(address);
-    else
-        billbrd::hostOverride.reset();
-}
-
-BILLBRD32_API void billbrd32_test_set_time_divisor(int32_t d) {
-    billbrd::divisor = d;
-}
-
-BILLBRD32_API int32_t billbrd32_test_live_workers(void) {
-    return billbrd::liveWorkers.load();
-}
-}

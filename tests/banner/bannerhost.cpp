@@ -3,7 +3,8 @@
 //   bannerhost [--serve served.gif] [inserted.gif ...]
 // --serve starts a banner server on 127.0.0.1 in this process that announces one banner, the
 // given GIF, to the first control and none to the second, which then shows the inserted GIFs.
-// BANNERHOST_SECONDS=n quits after n seconds.
+// It loads the library's testing variant instead, whose online check can be told that this
+// computer is online. BANNERHOST_SECONDS=n quits after n seconds.
 #include "billbrd32.h"
 #include "billbrd32_testing.h"
 #include "loopserver.h"
@@ -20,10 +21,12 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLibrary lib(QCoreApplication::applicationDirPath() + "/billbrd32");
+    const bool serve = argc > 2 && std::string(argv[1]) == "--serve";
+    QLibrary lib(serve ? QStringLiteral(BANNER_TESTING_LIBRARY)
+                       : QCoreApplication::applicationDirPath() + "/billbrd32");
     if (!lib.load()) {
         lib.setFileName(QStringLiteral(KORVEL_BIN_DIR "/billbrd32"));
-        if (!lib.load()) {
+        if (serve || !lib.load()) {
             std::fprintf(stderr, "cannot load billbrd32: %s\n", qPrintable(lib.errorString()));
             return 1;
         }
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
 
     int first = 1;
     std::unique_ptr<LoopServer> server;
-    if (argc > 2 && std::string(argv[1]) == "--serve") {
+    if (serve) {
         std::ifstream f(argv[2], std::ios::binary);
         const std::string gif((std::istreambuf_iterator<char>(f)), {});
         server = std::make_unique<LoopServer>([gif](const std::string& path) {

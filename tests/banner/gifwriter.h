@@ -1,5 +1,7 @@
 // Builds GIF files in memory for the tests: real LZW compression, local and global colour
-// tables, graphic control extensions, interlacing and optional trailer.
+// tables, graphic control extensions, interlacing and optional trailer. The compressor can
+// also keep going with a full code table instead of clearing it, and stop a sub-image's data
+// early, as some encoders and damaged files do.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,15 @@ namespace testgif {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes lzw(const Bytes& px, int minCodeSize) {
+struct LzwOptions {
+    bool clearWhenFull = true; // false: a full table stays in use, codes stay 12 bits
+    long codedPixels = -1;     // >= 0: only this many pixels are coded before the end code
+};
+
+inline Bytes lzw(const Bytes& all, int minCodeSize, LzwOptions options = {}) {
+    const Bytes px = options.codedPixels >= 0 && size_t(options.codedPixels) < all.size()
+                         ? Bytes(all.begin(), all.begin() + options.codedPixels)
+                         : all;
     Bytes out;
     uint32_t acc = 0;
     int bits = 0;
@@ -47,10 +57,12 @@ inline Bytes lzw(const Bytes& px, int minCodeSize) {
                 continue;
             }
             put(prefix);
-            dict[key] = next++;
-            if (next == 4096) {
-                put(clearCode);
-                reset();
+            if (next < 4096) {
+                dict[key] = next++;
+                if (next == 4096 && options.clearWhenFull) {
+                    put(clearCode);
+                    reset();
+                }
             }
             prefix = px[i];
         }
@@ -89,7 +101,7 @@ public:
         bytes_.push_back(0);
     }
     void image(int left, int top, int w, int h, const Bytes& px, bool interlace = false,
-               const std::vector<uint32_t>& local = {}) {
+               const std::vector<uint32_t>& local = {}, LzwOptions options = {}) {
         bytes_.push_back(0x2C);
         put16(left);
         put16(top);
@@ -115,7 +127,7 @@ public:
         while ((1 << mcs) <= maxValue)
             ++mcs;
         bytes_.push_back(uint8_t(mcs));
-        Bytes codes = lzw(ordered, mcs);
+        Bytes codes = lzw(ordered, mcs, options);
         for (size_t i = 0; i < codes.size(); i += 255) {
             size_t n = std::min<size_t>(255, codes.size() - i);
             bytes_.push_back(uint8_t(n));

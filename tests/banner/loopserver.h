@@ -1,5 +1,6 @@
 // A small HTTP server on 127.0.0.1 for the tests: one thread, one connection at a time,
-// stopped by its destructor. In hang mode it accepts and reads requests but never answers.
+// stopped by its destructor. In hang mode it accepts and reads requests but never answers; in
+// drip mode it sends each reply a few bytes at a time, and an endless reply never ends.
 #pragma once
 
 #include <arpa/inet.h>
@@ -15,12 +16,19 @@
 #include <unistd.h>
 #include <vector>
 
+struct LoopDrip {
+    int everyMs = 0; // > 0: send chunk bytes, then wait this long
+    size_t chunk = 1;
+    bool endless = false; // after the body, keep sending spaces until stopped
+};
+
 class LoopServer {
 public:
     using Handler = std::function<std::optional<std::string>(const std::string& path)>;
+    using Drip = LoopDrip;
 
-    explicit LoopServer(Handler handler, bool hang = false)
-        : handler_(std::move(handler)), hang_(hang) {
+    explicit LoopServer(Handler handler, bool hang = false, Drip drip = {})
+        : handler_(std::move(handler)), hang_(hang), drip_(drip) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -95,19 +103,45 @@ private:
         std::optional<std::string> body = handler_(path);
         std::string head = body ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.0 404 Not Found\r\n";
         std::string text = body ? *body : std::string("missing");
-        head += "Content-Length: " + std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n";
-        std::string all = head + text;
-        size_t sent = 0;
-        while (sent < all.size()) {
-            ssize_t n = ::send(c, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += size_t(n);
+        if (!drip_.endless) head += "Content-Length: " + std::to_string(text.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        auto sendAll = [&](const char* p, size_t len) {
+            size_t sent = 0;
+            while (sent < len) {
+                ssize_t n = ::send(c, p + sent, len - sent, MSG_NOSIGNAL);
+                if (n <= 0) return false;
+                sent += size_t(n);
+            }
+            return true;
+        };
+        if (drip_.everyMs <= 0) {
+            const std::string all = head + text;
+            sendAll(all.data(), all.size());
+        } else if (sendAll(head.data(), head.size())) {
+            // Stops when the server stops or the client goes away.
+            const std::string filler(drip_.chunk, ' ');
+            for (size_t at = 0; !stop_;) {
+                const bool inBody = at < text.size();
+                if (!inBody && !drip_.endless) break;
+                const std::string piece =
+                    inBody ? text.substr(at, std::min(drip_.chunk, text.size() - at)) : filler;
+                if (!sendAll(piece.data(), piece.size())) break;
+                at += piece.size();
+                pollfd p = {c, POLLIN, 0};
+                ::poll(&p, 1, drip_.everyMs); // also wakes when the client closes
+                if (p.revents & (POLLHUP | POLLERR)) break;
+                if (p.revents & POLLIN) {
+                    char sink[256];
+                    if (::recv(c, sink, sizeof sink, MSG_DONTWAIT) == 0) break;
+                }
+            }
         }
         ::close(c);
     }
 
     Handler handler_;
     bool hang_;
+    Drip drip_;
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;

@@ -5,11 +5,14 @@
 #include "loopserver.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QtTest>
+#include <atomic>
 #include <sys/stat.h>
 #include <thread>
 
@@ -55,6 +58,44 @@ public:
     }
 };
 
+// Threads of this process carrying the given name.
+int threadsNamed(const QByteArray& name) {
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(t + "/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) ++n;
+    }
+    return n;
+}
+
+// Resident memory of this process in megabytes.
+long residentMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// A small file with a large canvas: every frame a 1 x 1 patch, delayCs hundredths apart.
+testgif::Bytes bigCanvas(int w, int h, int frames, int delayCs = 1) {
+    testgif::Writer g(w, h, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    for (int i = 0; i < frames; ++i) {
+        g.control(delayCs, -1);
+        g.image(i % w, 0, 1, 1, {uint8_t(i % 4)});
+    }
+    return g.finish();
+}
+
+// One solid colour, w x h, one frame.
+testgif::Bytes solidGif(int w, int h, uint32_t rgb) {
+    testgif::Writer g(w, h, {0x000000, rgb});
+    g.image(0, 0, w, h, testgif::solid(w, h, 1));
+    return g.finish();
+}
+
 // Records the sizes a widget takes, without repeats.
 class SizeLog : public QObject {
 public:
@@ -85,14 +126,26 @@ private slots:
     void init();
     void cleanup();
     void exportsByName();
+    void workerThreadCarriesTheLibraryName();
     void listReply_data();
     void listReply();
     void descriptionsCycleThroughTheBanners();
     void animatedBannersRotateWhileVisible_data();
     void animatedBannersRotateWhileVisible();
     void updateOfferIsNeverDownloaded();
+    void updateOffersAloneCountAsNothingReceived();
+    void displayTimeZeroGoesOffline();
+    void reachesTheServerByNameOrThroughAProxy_data();
+    void reachesTheServerByNameOrThroughAProxy();
+    void slowServerDoesNotHoldUpOtherBanners_data();
+    void slowServerDoesNotHoldUpOtherBanners();
     void offlineShowsInsertedImagesInOrder();
     void collapsesWithNothingToShow();
+    void sameSizeImageLeavesTheWindowAsItIs();
+    void paintingNeverWaitsForAFrameBeingDrawn();
+    void framesShareOneRepaint();
+    void controlHoldsAtMost32MbOfFrames();
+    void releaseGivesTheMemoryBack();
     void insertValidatesInput();
     void clickOpensOnlyWebAddresses_data();
     void clickOpensOnlyWebAddresses();
@@ -100,6 +153,7 @@ private slots:
     void destroyingTheParentReleases();
     void closingTheWindowReleases();
     void otherThreadsLeaveTheWindowAlone();
+    void unloadingWaitsForEveryWorker();
 
 private:
     std::unique_ptr<Host> host_;
@@ -116,6 +170,9 @@ void ControlTest::initTestCase() {
 
 void ControlTest::init() {
     billbrd32_test_set_host_address("10.1.2.3"); // looks online
+    billbrd32_test_set_transfer_limits(0, 0);
+    billbrd32_test_set_resolver_delay(0);
+    billbrd32_test_hold_frames(0);
     host_ = std::make_unique<Host>();
     host_->resize(400, 300);
     host_->show();
@@ -138,8 +195,24 @@ void ControlTest::exportsByName() {
         QVERIFY2(lib.resolve(name), name);
     auto version = reinterpret_cast<int32_t (*)()>(lib.resolve("AdGetVersion"));
     QCOMPARE(version(), 20000001);
-    QVERIFY(!lib.resolve("_ZN7billbrd9gifDecodeEPKhm")); // internals stay hidden
+    QVERIFY(!lib.resolve("_ZN7billbrd9gifDecodeEPKhml")); // internals stay hidden
+    // The test seams are only in the testing variant: nothing in a host's process can switch
+    // off the shipped library's online check.
+    for (const char* seam :
+         {"billbrd32_test_set_host_address", "billbrd32_test_set_time_divisor",
+          "billbrd32_test_live_workers", "billbrd32_test_set_resolver_delay",
+          "billbrd32_test_hold_next_worker", "billbrd32_test_set_transfer_limits",
+          "billbrd32_test_hold_frames", "billbrd32_test_frames_drawn"})
+        QVERIFY2(!lib.resolve(seam), seam);
 #endif
+}
+
+void ControlTest::workerThreadCarriesTheLibraryName() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    const int before = threadsNamed("billbrd32");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
+    QTRY_COMPARE(threadsNamed("billbrd32"), before + 1);
+    AdReleaseControl(c);
 }
 
 void ControlTest::listReply_data() {
@@ -288,6 +361,134 @@ void ControlTest::updateOfferIsNeverDownloaded() {
         QVERIFY2(p.find("EXE") == std::string::npos, p.c_str());
 }
 
+void ControlTest::updateOffersAloneCountAsNothingReceived() {
+    // Three banners, every one an update offer: after one round of descriptions the control
+    // goes offline and asks for the list again only after its pause, not ten times a second.
+    LoopServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>3PLEXO</TITLE>");
+        return page("<TITLE>9PLEXO</TITLE><IMG SRC=\"/setup/update.exe\">");
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
+    auto count = [&](const char* prefix) {
+        int n = 0;
+        for (const std::string& p : server.paths())
+            n += p.rfind(prefix, 0) == 0;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(count("/cgi-bin/conreq?") >= 3, 20000);
+    AdReleaseControl(c);
+    const int lists = count("/cgi-bin/conreq?"), descriptions = count("/cgi-bin/adreq?");
+    QVERIFY2(
+        descriptions <= 3 * lists,
+        qPrintable(QStringLiteral("%1 descriptions for %2 lists").arg(descriptions).arg(lists)));
+    QVERIFY(host_->states.mid(0, 3) == QList<int>({1, 2, 3}));
+}
+
+void ControlTest::displayTimeZeroGoesOffline() {
+    LoopServer server([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>2PLEXO</TITLE>");
+        return page("<TITLE>0PLEXO</TITLE><IMG SRC=\"/b.gif\">");
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 3, 3, 0, 0);
+    const testgif::Bytes b = solidGif(17, 9, 0x00FF00);
+    QCOMPARE(AdInsertGIFFromMemory(c, b.data(), int32_t(b.size()), nullptr), 1);
+    // Online, a description with nothing to show, offline with the inserted image; and the
+    // same again at the next list request.
+    QTRY_VERIFY_WITH_TIMEOUT(host_->states.size() >= 6, 20000);
+    QCOMPARE(host_->states.mid(0, 6), QList<int>({1, 2, 3, 1, 2, 3}));
+    QTRY_COMPARE(bannerOf(host_.get())->size(), QSize(17, 9));
+    for (const std::string& p : server.paths())
+        QVERIFY2(p != "/b.gif", "an image with display time 0 is not fetched");
+    AdReleaseControl(c);
+}
+
+void ControlTest::reachesTheServerByNameOrThroughAProxy_data() {
+    QTest::addColumn<QString>("server"); // %1: the test server's port
+    QTest::addColumn<QString>("proxy");  // the same
+    QTest::addColumn<QString>("noProxy");
+    QTest::addColumn<QString>("requested");
+    // Names are looked up by the library itself; a proxy looks up the banner server's name.
+    QTest::newRow("by name") << "localhost:%1"
+                             << ""
+                             << ""
+                             << "/cgi-bin/conreq?";
+    QTest::newRow("through a proxy") << "banner.invalid"
+                                     << "http://127.0.0.1:%1"
+                                     << ""
+                                     << "http://banner.invalid/cgi-bin/conreq?";
+    QTest::newRow("proxy not for this host") << "localhost:%1"
+                                             << "http://127.0.0.1:1"
+                                             << "example.org,localhost"
+                                             << "/cgi-bin/conreq?";
+}
+
+void ControlTest::reachesTheServerByNameOrThroughAProxy() {
+    QFETCH(QString, server);
+    QFETCH(QString, proxy);
+    QFETCH(QString, noProxy);
+    QFETCH(QString, requested);
+    LoopServer loop([](const std::string& path) -> std::optional<std::string> {
+        if (path.find("/cgi-bin/conreq?") != std::string::npos)
+            return page("<TITLE>1PLEXO</TITLE>");
+        return std::nullopt;
+    });
+    const QString port = QString::number(loop.port());
+    const QByteArray savedNoProxy = qgetenv("no_proxy");
+    qputenv("KORVELHTML_BANNER_SERVER", server.arg(port).toLatin1());
+    qputenv("http_proxy", proxy.arg(port).toLatin1());
+    qputenv("no_proxy", noProxy.toLatin1());
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->states.size() >= 2, 20000);
+    AdReleaseControl(c);
+    qunsetenv("http_proxy");
+    qputenv("no_proxy", savedNoProxy);
+    QCOMPARE(host_->states.mid(0, 2), QList<int>({1, 2}));
+    QVERIFY(!loop.paths().empty());
+    QVERIFY2(QString::fromStdString(loop.paths().front()).startsWith(requested),
+             loop.paths().front().c_str());
+}
+
+void ControlTest::slowServerDoesNotHoldUpOtherBanners_data() {
+    QTest::addColumn<int>("everyMs");
+    QTest::addColumn<int>("chunk");
+    // Limits are shortened for the test: too slow is under 1 KB in 300 ms, a reply is cut
+    // after 1.5 s.
+    QTest::newRow("a byte at a time") << 100 << 1;
+    QTest::newRow("steady, endless") << 50 << 1500;
+}
+
+void ControlTest::slowServerDoesNotHoldUpOtherBanners() {
+    QFETCH(int, everyMs);
+    QFETCH(int, chunk);
+    billbrd32_test_set_transfer_limits(300, 1500);
+    // The slow reply does carry a banner count; only a reply read to its end may give it.
+    LoopServer slow(
+        [](const std::string&) {
+            return std::optional<std::string>(page("<TITLE>1PLEXO</TITLE>" + QByteArray(8, ' ')));
+        },
+        false, {everyMs, size_t(chunk), true});
+    const std::string image = gifString(testgif::simpleGif(8, 8));
+    LoopServer quick([&](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>1PLEXO</TITLE>");
+        if (path.rfind("/cgi-bin/adreq?", 0) == 0)
+            return page("<TITLE>5PLEXO</TITLE><IMG SRC=\"/b.gif\">");
+        return image;
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", slow.address().c_str());
+    BannerControl* held = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    QTRY_COMPARE(slow.connections(), 1); // its list request holds the reply flag
+    qputenv("KORVELHTML_BANNER_SERVER", quick.address().c_str());
+    Host other;
+    BannerControl* c = AdCreateControl(kClient, &other, 0, 0, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(AdGetState(c), 2, 10000);
+    QCOMPARE(AdGetState(held), 3); // dropped, so nothing was received
+    QVERIFY(!host_->states.contains(2));
+    AdReleaseControl(c);
+    AdReleaseControl(held);
+}
+
 void ControlTest::offlineShowsInsertedImagesInOrder() {
     LoopServer server(
         [](const std::string&) { return std::optional<std::string>(page("<TITLE>1PLEXO")); });
@@ -345,6 +546,153 @@ void ControlTest::collapsesWithNothingToShow() {
     host_->show();
     AdReleaseControl(c);
     QVERIFY(!bannerOf(host_.get()));
+}
+
+void ControlTest::sameSizeImageLeavesTheWindowAsItIs() {
+    // Two inserted images of one size: the second is shown into the canvas already set up,
+    // and the window keeps the place and size the host gave it meanwhile.
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 4, 4, 0, 0);
+    const testgif::Bytes red = solidGif(30, 30, 0xFF0000), green = solidGif(30, 30, 0x00FF00);
+    QCOMPARE(AdInsertGIFFromMemory(c, red.data(), int32_t(red.size()), nullptr), 1);
+    QCOMPARE(AdInsertGIFFromMemory(c, green.data(), int32_t(green.size()), nullptr), 1);
+    QWidget* w = bannerOf(host_.get());
+    auto colour = [&] {
+        const QImage shot = w->grab().toImage();
+        return shot.valid(10, 10) ? shot.pixel(10, 10) & 0xFFFFFF : 0u;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(colour(), 0xFF0000u, 20000);
+    QCOMPARE(w->geometry(), QRect(4, 4, 30, 30));
+    QCOMPARE(AdMoveWindow(c, 100, 90, 50, 40, 1), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(colour(), 0x00FF00u, 20000);
+    QCOMPARE(w->geometry(), QRect(100, 90, 50, 40));
+    AdReleaseControl(c);
+}
+
+void ControlTest::paintingNeverWaitsForAFrameBeingDrawn() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    const testgif::Bytes anim = bigCanvas(600, 400, 4);
+    QCOMPARE(AdInsertGIFFromMemory(c, anim.data(), int32_t(anim.size()), nullptr), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(bannerOf(host_.get())->size(), QSize(600, 400), 20000);
+    billbrd32_test_hold_frames(1);
+    QTRY_COMPARE(billbrd32_test_frames_held(), 1); // the worker is halfway through a frame
+    // Should painting wait for that frame, the frame would be let go only here, after 3 s.
+    std::atomic<bool> painted{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 150 && !painted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        billbrd32_test_hold_frames(0);
+    });
+    bannerOf(host_.get())->repaint();
+    const int stillHeld = billbrd32_test_frames_held();
+    painted = true;
+    watchdog.join();
+    QCOMPARE(stillHeld, 1);
+    AdReleaseControl(c);
+}
+
+void ControlTest::framesShareOneRepaint() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    const testgif::Bytes anim = bigCanvas(40, 30, 50);
+    QCOMPARE(AdInsertGIFFromMemory(c, anim.data(), int32_t(anim.size()), nullptr), 1);
+    QWidget* w = bannerOf(host_.get());
+    QTRY_COMPARE_WITH_TIMEOUT(w->size(), QSize(40, 30), 20000);
+    QTRY_VERIFY(billbrd32_test_frames_drawn(c) > 2);
+    // The GUI thread is busy while the animation moves on a dozen frames...
+    const int advanced = billbrd32_test_frames_advanced(c);
+    const int drawn = billbrd32_test_frames_drawn(c);
+    QElapsedTimer busy;
+    busy.start();
+    while (billbrd32_test_frames_advanced(c) < advanced + 12 && busy.elapsed() < 20000)
+        std::this_thread::yield();
+    QVERIFY(billbrd32_test_frames_advanced(c) >= advanced + 12);
+    // ...of which the worker draws only the one whose repaint is already waiting...
+    QVERIFY2(
+        billbrd32_test_frames_drawn(c) <= drawn + 1,
+        qPrintable(QStringLiteral("%1 more drawn").arg(billbrd32_test_frames_drawn(c) - drawn)));
+    // ...and the GUI catches up with one paint, after which the newest frame is drawn.
+    const int owed = billbrd32_test_frames_drawn(c);
+    PaintLog paints;
+    w->installEventFilter(&paints);
+    QTRY_VERIFY(paints.count >= 1);
+    QVERIFY2(paints.count <= 2, qPrintable(QString::number(paints.count)));
+    QTRY_VERIFY(billbrd32_test_frames_drawn(c) > owed);
+    AdReleaseControl(c);
+}
+
+void ControlTest::controlHoldsAtMost32MbOfFrames() {
+    billbrd32_test_set_host_address("127.0.0.1");
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    // The report's picture: 1.2 KB that would ask for 256 MB.
+    const testgif::Bytes huge = bigCanvas(4096, 4096, 16);
+    QCOMPARE(AdInsertGIFFromMemory(c, huge.data(), int32_t(huge.size()), nullptr), 0);
+    const testgif::Bytes half = bigCanvas(2048, 2048, 4); // 16 MB of frames
+    QCOMPARE(AdInsertGIFFromMemory(c, half.data(), int32_t(half.size()), nullptr), 1);
+    QCOMPARE(AdInsertGIFFromMemory(c, half.data(), int32_t(half.size()), nullptr), 1);
+    const testgif::Bytes small = solidGif(10, 10, 0xFF);
+    QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 0);
+    // Another control has its own allowance.
+    BannerControl* other = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    QCOMPARE(AdInsertGIFFromMemory(other, small.data(), int32_t(small.size()), nullptr), 1);
+
+    // A file above the ceiling is refused before it is read: the same picture padded past
+    // 32 MB is refused where a shorter padding is taken.
+    QTemporaryDir dir;
+    for (qint64 size : {qint64(1) << 20, (qint64(32) << 20) + 1}) {
+        QFile f(dir.filePath(QString::number(size) + ".gif"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(small.data()), qint64(small.size()));
+        QVERIFY(f.resize(size)); // sparse: no time spent writing
+        f.close();
+        QCOMPARE(AdInsertGIF(other, QFile::encodeName(f.fileName()).constData(), nullptr),
+                 size < (qint64(32) << 20) ? 1 : 0);
+    }
+    AdReleaseControl(other);
+    AdReleaseControl(c);
+}
+
+void ControlTest::releaseGivesTheMemoryBack() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's allocator keeps freed memory in quarantine");
+#endif
+    billbrd32_test_set_host_address("127.0.0.1");
+    {
+        // A host that once freed a large block: the C library then serves blocks up to that
+        // size from its heaps (the worker threads' included) instead of mapping each alone.
+        std::vector<char> large(size_t(30) << 20, 1);
+        QVERIFY(large.back() == 1);
+    }
+    const long before = residentMb();
+    // Large animations on show (drawn by the worker threads), and hundreds of images of about
+    // 100 KB each among the host's own allocations: freed, they lie inside the heap rather
+    // than at its end. Twice over, so that what one round leaves behind would add up.
+    const testgif::Bytes small = bigCanvas(100, 100, 10);
+    const testgif::Bytes large = bigCanvas(2048, 2048, 2);
+    std::vector<std::unique_ptr<char[]>> hostData;
+    for (int round = 0; round < 2; ++round) {
+        QList<BannerControl*> made;
+        for (int i = 0; i < 3; ++i) {
+            BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+            made << c;
+            QCOMPARE(AdInsertGIFFromMemory(c, large.data(), int32_t(large.size()), nullptr), 1);
+            for (int k = 0; k < 200; ++k) {
+                QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
+                hostData.push_back(std::make_unique<char[]>(64));
+            }
+        }
+        for (BannerControl* c : made)
+            QTRY_VERIFY_WITH_TIMEOUT(billbrd32_test_frames_drawn(c) >= 3, 20000);
+        const long peak = residentMb();
+        QVERIFY2(peak - before >= 100,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
+        for (BannerControl* c : made)
+            AdReleaseControl(c);
+        const long after = residentMb();
+        QVERIFY2(after - before <= 16,
+                 qPrintable(QStringLiteral("%1 -> %2 -> %3 MB").arg(before).arg(peak).arg(after)));
+    }
 }
 
 void ControlTest::insertValidatesInput() {
@@ -491,6 +839,57 @@ void ControlTest::otherThreadsLeaveTheWindowAlone() {
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->geometry(), QRect(3, 4, 10, 10));
     QTRY_VERIFY(!w); // removed by the GUI thread
+}
+
+void ControlTest::unloadingWaitsForEveryWorker() {
+#ifdef BILLBRD32_STATIC_TEST
+    QSKIP("the sanitizer build links the library statically");
+#else
+    // In helper processes, as a foreign host: release while the worker waits 6 s for a slow
+    // name server, or is held 6.5 s by a step that cannot be interrupted, or never release;
+    // then unload the library and live on past the moment a thread left behind would have
+    // woken up.
+    struct Run {
+        const char* scenario;
+        const char* ms;
+        std::unique_ptr<QProcess> process;
+    } runs[] = {{"slow-lookup", "6000", nullptr},
+                {"hold", "6500", nullptr},
+                {"unreleased", "1000", nullptr}};
+    for (Run& r : runs) {
+        r.process = std::make_unique<QProcess>();
+        r.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        r.process->start(QStringLiteral(BANNER_UNLOAD_HOST),
+                         {QStringLiteral(BANNER_TESTING_LIBRARY), r.scenario, r.ms});
+    }
+    QHash<QString, QHash<QString, QString>> results;
+    for (Run& r : runs) {
+        QVERIFY(r.process->waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(r.process->readAllStandardOutput());
+        QCOMPARE(r.process->exitStatus(), QProcess::NormalExit); // no crash after unloading
+        QVERIFY2(r.process->exitCode() == 0, qPrintable(out));
+        for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+            results[r.scenario][line.section('=', 0, 0)] = line.section('=', 1);
+    }
+    const auto& slow = results["slow-lookup"];
+    QCOMPARE(slow["lookup_waiting"], QStringLiteral("1"));
+    QCOMPARE(slow["release"], QStringLiteral("1"));
+    QCOMPARE(slow["workers_after_release"], QStringLiteral("0")); // it walked away from the lookup
+    QCOMPARE(slow["mapped_after_unload"], QStringLiteral("0"));
+    QCOMPARE(slow["survived"], QStringLiteral("1"));
+    const auto& hold = results["hold"];
+    QCOMPARE(hold["release"], QStringLiteral("1"));
+    QCOMPARE(hold["workers_after_release"], QStringLiteral("1")); // release gave up waiting
+    QVERIFY(hold["release_ms"].toInt() >= 5000);
+    QCOMPARE(hold["mapped_after_unload"], QStringLiteral("0"));
+    QCOMPARE(hold["survived"], QStringLiteral("1"));
+    // A host that never released its control: unloading took the window and the worker along.
+    const auto& unreleased = results["unreleased"];
+    QCOMPARE(unreleased["workers_after_release"], QStringLiteral("1"));
+    QCOMPARE(unreleased["mapped_after_unload"], QStringLiteral("0"));
+    QCOMPARE(unreleased["windows_after_unload"], QStringLiteral("0"));
+    QCOMPARE(unreleased["survived"], QStringLiteral("1"));
+#endif
 }
 
 QTEST_MAIN(ControlTest)

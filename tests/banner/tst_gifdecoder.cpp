@@ -38,9 +38,17 @@ Bytes pattern(int w, int h, int seed, int colours) {
 }
 
 #ifdef BANNER_HAVE_GIFLIB
-// giflib's frames composed the way the banner does it: each frame over the previous one, the
-// transparent index in force (not on the first frame) keeping what was there, no disposal.
-std::vector<Bytes> giflibFrames(const Bytes& file, int* width, int* height) {
+struct Reference {
+    int width = 0, height = 0;
+    bool complete = false; // read to the trailer or to 256 frames
+    std::vector<Bytes> frames;
+};
+
+// giflib's decoding with the banner's rules on top, as a reference: each frame drawn over the
+// previous one, the transparent index in force (not on the first frame) keeping what was there,
+// no disposal, and one sub-image buffer kept from image to image so that a sub-image whose data
+// stops early leaves the rest of the buffer as the earlier ones did.
+Reference giflibFrames(const Bytes& file) {
     struct Src {
         const Bytes* b;
         size_t pos;
@@ -52,37 +60,99 @@ std::vector<Bytes> giflibFrames(const Bytes& file, int* width, int* height) {
         s->pos += size_t(k);
         return k;
     };
+    Reference ref;
     int err = 0;
     GifFileType* g = DGifOpen(&src, reader, &err);
-    std::vector<Bytes> frames;
-    if (!g) return frames;
-    if (DGifSlurp(g) == GIF_OK) {
-        const int W = g->SWidth, H = g->SHeight;
-        *width = W;
-        *height = H;
-        Bytes canvas(size_t(W) * H, 0);
-        int tr = -1; // an extension without a transparent colour keeps the earlier one
-        for (int i = 0; i < g->ImageCount && i < 256; ++i) {
-            const SavedImage& si = g->SavedImages[i];
+    if (!g) return ref;
+    const int W = g->SWidth, H = g->SHeight;
+    ref.width = W;
+    ref.height = H;
+    Bytes canvas(size_t(W) * size_t(H), 0), sub;
+    int tr = -1; // an extension without a transparent colour keeps the earlier one
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(g, &type) == GIF_ERROR) break;
+        if (type == TERMINATE_RECORD_TYPE) {
+            ref.complete = true;
+            break;
+        }
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(g, &code, &ext) == GIF_ERROR) break;
             GraphicsControlBlock gcb;
-            if (DGifSavedExtensionToGCB(g, i, &gcb) == GIF_OK &&
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext &&
+                DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK &&
                 gcb.TransparentColor != NO_TRANSPARENT_COLOR)
                 tr = gcb.TransparentColor;
-            const GifImageDesc& d = si.ImageDesc;
-            for (int y = 0; y < d.Height && d.Top + y < H; ++y)
-                for (int x = 0; x < d.Width && d.Left + x < W; ++x) {
-                    uint8_t v = si.RasterBits[size_t(y) * d.Width + x];
-                    if (i > 0 && tr >= 0 && v == tr) continue;
-                    canvas[size_t(d.Top + y) * W + d.Left + x] = v;
+            bool failed = false;
+            while (ext && !failed)
+                failed = DGifGetExtensionNext(g, &ext) == GIF_ERROR;
+            if (failed) break;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(g) == GIF_ERROR) break;
+        const GifImageDesc d = g->Image;
+        const size_t need = size_t(d.Width) * size_t(d.Height);
+        if (sub.size() < need) sub.resize(need, 0);
+        for (int row = 0; row < d.Height; ++row) {
+            if (DGifGetLine(g, sub.data() + size_t(row) * size_t(d.Width), d.Width) == GIF_ERROR) {
+                // Data stopped early: giflib has read the sub-block holding the end code;
+                // step over the rest of the image's sub-blocks.
+                while (src.pos < file.size()) {
+                    const size_t n = file[src.pos++];
+                    if (n == 0) break;
+                    src.pos += n;
                 }
-            frames.push_back(canvas);
+                break;
+            }
+        }
+        std::vector<int> rows;
+        for (int y = 0; y < d.Height; ++y)
+            rows.push_back(y);
+        if (d.Interlace) {
+            rows.clear();
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = (int[]){0, 4, 2, 1}[pass]; y < d.Height;
+                     y += (int[]){8, 8, 4, 2}[pass])
+                    rows.push_back(y);
+        }
+        const bool first = ref.frames.empty();
+        for (int i = 0; i < d.Height; ++i) {
+            const int y = d.Top + rows[size_t(i)];
+            for (int x = 0; x < d.Width && y < H && d.Left + x < W; ++x) {
+                const uint8_t v = sub[size_t(i) * size_t(d.Width) + size_t(x)];
+                if (!first && tr >= 0 && v == tr) continue;
+                canvas[size_t(y) * size_t(W) + size_t(d.Left + x)] = v;
+            }
+        }
+        ref.frames.push_back(canvas);
+        if (ref.frames.size() == 256) {
+            ref.complete = true;
+            break;
         }
     }
     DGifCloseFile(g, &err);
-    return frames;
+    return ref;
 }
-
 #endif
+
+// The shared benchmark pictures live in a folder "shared/bench-data" beside the clone (or
+// beside the folder holding it, as for a work tree); KORVEL_BENCH_DATA names another place.
+QString sharedPictures(QStringList* searched) {
+    if (const QByteArray env = qgetenv("KORVEL_BENCH_DATA"); !env.isEmpty()) {
+        *searched << QFile::decodeName(env);
+        return QDir(QFile::decodeName(env)).exists() ? QFile::decodeName(env) : QString();
+    }
+    QDir dir(QStringLiteral(KORVEL_SOURCE_DIR));
+    for (int up = 0; up < 3 && dir.cdUp(); ++up) {
+        const QString candidate = dir.filePath(QStringLiteral("shared/bench-data"));
+        *searched << candidate;
+        if (QDir(candidate).exists()) return candidate;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -100,6 +170,11 @@ private slots:
     void interlacedMatchesProgressive();
     void subImagesAreClippedToTheCanvas();
     void corruptDataGivesPartialFrame();
+    void shortDataKeepsWhatEarlierSubImagesLeft_data();
+    void shortDataKeepsWhatEarlierSubImagesLeft();
+    void fullCodeTableWithoutClear();
+    void sizeCeilings_data();
+    void sizeCeilings();
     void lzwRoundTrip_data();
     void lzwRoundTrip();
     void framesMatchGiflib_data();
@@ -152,7 +227,7 @@ void GifDecoderTest::transparentPatchShowsPreviousFrame() {
     auto img = decode(g.finish());
     QVERIFY(img);
     QCOMPARE(img->frameCount(), 2);
-    const uint8_t* f = img->frames[1].pixels.get();
+    const uint8_t* f = img->frames[1].pixels;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             const bool inPatch = x >= 5 && x < 15 && y >= 5 && y < 15;
@@ -176,7 +251,7 @@ void GifDecoderTest::controlValuesStayInForce() {
     QCOMPARE(img->frames[1].delay, 70);
     QCOMPARE(img->frames[2].delay, 90);
     QCOMPARE(img->frames[2].transparentIndex, 2);
-    const uint8_t* f = img->frames[2].pixels.get();
+    const uint8_t* f = img->frames[2].pixels;
     QCOMPARE(Bytes(f, f + 4), Bytes({3, 3, 0, 3}));
 }
 
@@ -258,8 +333,8 @@ void GifDecoderTest::interlacedMatchesProgressive() {
     b.image(0, 0, 37, 29, px, true);
     auto ia = decode(a.finish()), ib = decode(b.finish());
     QVERIFY(ia && ib);
-    QCOMPARE(Bytes(ib->frames[0].pixels.get(), ib->frames[0].pixels.get() + px.size()), px);
-    QCOMPARE(Bytes(ia->frames[0].pixels.get(), ia->frames[0].pixels.get() + px.size()), px);
+    QCOMPARE(Bytes(ib->frames[0].pixels, ib->frames[0].pixels + px.size()), px);
+    QCOMPARE(Bytes(ia->frames[0].pixels, ia->frames[0].pixels + px.size()), px);
 }
 
 void GifDecoderTest::subImagesAreClippedToTheCanvas() {
@@ -271,13 +346,12 @@ void GifDecoderTest::subImagesAreClippedToTheCanvas() {
     auto img = decode(g.finish());
     QVERIFY(img);
     QCOMPARE(img->frameCount(), 4);
-    const uint8_t* f1 = img->frames[1].pixels.get();
+    const uint8_t* f1 = img->frames[1].pixels;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             QCOMPARE(int(f1[y * 8 + x]), x >= 6 && y >= 5 ? 2 : 1);
-    QCOMPARE(Bytes(img->frames[2].pixels.get(), img->frames[2].pixels.get() + 64),
-             Bytes(f1, f1 + 64));
-    const uint8_t* f3 = img->frames[3].pixels.get();
+    QCOMPARE(Bytes(img->frames[2].pixels, img->frames[2].pixels + 64), Bytes(f1, f1 + 64));
+    const uint8_t* f3 = img->frames[3].pixels;
     QCOMPARE(Bytes(f3 + 56, f3 + 64), Bytes(8, 0));
     QCOMPARE(Bytes(f3, f3 + 56), Bytes(f1, f1 + 56));
 }
@@ -293,7 +367,7 @@ void GifDecoderTest::corruptDataGivesPartialFrame() {
     head.insert(head.end(), {2, uint8_t(bits), uint8_t(bits >> 8), 0, 0x3B});
     auto img = decode(head);
     QVERIFY(img);
-    const uint8_t* f = img->frames[0].pixels.get();
+    const uint8_t* f = img->frames[0].pixels;
     QCOMPARE(Bytes(f, f + 4), Bytes({1, 1, 1, 0}));
     QCOMPARE(Bytes(f + 3, f + 256), Bytes(253, 0));
 }
@@ -318,38 +392,150 @@ void GifDecoderTest::lzwRoundTrip() {
     g.image(0, 0, w, h, px);
     auto img = decode(g.finish());
     QVERIFY(img);
-    QVERIFY(Bytes(img->frames[0].pixels.get(), img->frames[0].pixels.get() + px.size()) == px);
+    QVERIFY(Bytes(img->frames[0].pixels, img->frames[0].pixels + px.size()) == px);
+}
+
+void GifDecoderTest::shortDataKeepsWhatEarlierSubImagesLeft_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QByteArray>("expected");
+    auto q = [](const Bytes& b) {
+        return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+    };
+    std::vector<uint32_t> pal(16, 0x808080);
+    Bytes ramp(16);
+    for (int i = 0; i < 16; ++i)
+        ramp[size_t(i)] = uint8_t(i);
+
+    // Four pixels of 1 (a literal, a run defined by its own code, a literal), then the end code.
+    Writer whole(16, 1, pal);
+    whole.image(0, 0, 16, 1, ramp);
+    whole.image(0, 0, 16, 1, Bytes(16, 1), false, {}, {true, 4});
+    QTest::newRow("whole canvas, stops after 4")
+        << q(whole.finish()) << 1 << QByteArray("\1\1\1\1\4\5\6\7\10\11\12\13\14\15\16\17", 16);
+
+    // The buffer is the previous sub-image's, row after row: a 4 x 2 patch at (2, 0) that stops
+    // after 3 pixels takes bytes 3..7 of the 16-pixel ramp for the rest of its two rows.
+    Writer patch(16, 2, pal);
+    patch.image(0, 0, 16, 1, ramp);
+    patch.image(2, 0, 4, 2, Bytes(8, 9), false, {}, {true, 3});
+    QTest::newRow("patch, stops after 3")
+        << q(patch.finish()) << 1
+        << QByteArray("\0\1\11\11\11\3\6\7\10\11\12\13\14\15\16\17"
+                      "\0\0\4\5\6\7\0\0\0\0\0\0\0\0\0\0",
+                      32);
+
+    // Nothing decoded at all on the first image: the buffer starts out as zeros.
+    Writer empty(8, 1, pal);
+    empty.image(0, 0, 8, 1, Bytes(8, 5), false, {}, {true, 0});
+    QTest::newRow("first image, no pixels") << q(empty.finish()) << 0 << QByteArray(8, 0);
+}
+
+void GifDecoderTest::shortDataKeepsWhatEarlierSubImagesLeft() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, frame);
+    QFETCH(QByteArray, expected);
+    auto img = gifDecode(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
+    QVERIFY(img);
+    QVERIFY(frame < img->frameCount());
+    const uint8_t* f = img->frames[size_t(frame)].pixels;
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(f), expected.size()), expected);
+}
+
+void GifDecoderTest::fullCodeTableWithoutClear() {
+    // Long enough that the table fills several times over; the encoder never clears it.
+    for (bool interlace : {false, true}) {
+        const Bytes px = pattern(300, 200, 9, 256);
+        Writer g(300, 200, std::vector<uint32_t>(256, 0x101010));
+        g.image(0, 0, 300, 200, px, interlace, {}, {false, -1});
+        auto img = decode(g.finish());
+        QVERIFY(img);
+        QVERIFY(Bytes(img->frames[0].pixels, img->frames[0].pixels + px.size()) == px);
+    }
+}
+
+void GifDecoderTest::sizeCeilings_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<bool>("accepted");
+    const qint64 all = kMaxFrameBytes;
+    QTest::newRow("2048 x 2048") << 2048 << 2048 << 1 << all << true;
+    QTest::newRow("2049 wide") << 2049 << 1 << 1 << all << false;
+    QTest::newRow("2049 high") << 1 << 2049 << 1 << all << false;
+    QTest::newRow("4096 x 4096, 16 frames") << 4096 << 4096 << 16 << all << false;
+    QTest::newRow("32 MB of frames") << 2048 << 2048 << 8 << all << true;
+    QTest::newRow("one frame more") << 2048 << 2048 << 9 << all << false;
+    QTest::newRow("within a smaller budget") << 100 << 100 << 3 << qint64(30000) << true;
+    QTest::newRow("beyond a smaller budget") << 100 << 100 << 4 << qint64(30000) << false;
+    QTest::newRow("no budget left, no frames") << 100 << 100 << 0 << qint64(0) << true;
+}
+
+void GifDecoderTest::sizeCeilings() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, frames);
+    QFETCH(qint64, budget);
+    QFETCH(bool, accepted);
+    // Tiny sub-images: the file stays small whatever the canvas asks for.
+    Writer g(width, height, {0, 0xFFFFFF});
+    for (int i = 0; i < frames; ++i) {
+        g.control(1, -1);
+        g.image(0, 0, 1, 1, {uint8_t(i & 1)});
+    }
+    const Bytes file = g.finish();
+    QVERIFY(file.size() < 2000);
+    auto img = gifDecode(file.data(), file.size(), budget);
+    QCOMPARE(img != nullptr, accepted);
+    if (img) QCOMPARE(img->frameBytes(), qint64(width) * height * frames);
+
+    // A sub-image larger than any canvas accepted is refused even on a small canvas.
+    Writer big(16, 16, {0, 0xFFFFFF});
+    big.image(0, 0, 4096, 1025, Bytes(4096 * 1025, 0));
+    const Bytes bigFile = big.finish();
+    QVERIFY(!gifDecode(bigFile.data(), bigFile.size()));
 }
 
 void GifDecoderTest::framesMatchGiflib_data() {
     QTest::addColumn<QString>("path");
-    // The shared benchmark pictures sit beside the repository when they are there at all.
-    const QString shared = QStringLiteral(KORVEL_FIXTURES "/../../../shared/bench-data");
-    for (const QString& name : QDir(shared).entryList({"*.gif"}, QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(name)) << shared + "/" + name;
+    // Committed fixtures: between them every path of the decoder (whole frames decoded in
+    // place, interlaced in place, patches with and without transparency, clipping, local
+    // tables, a full code table without clear, data that stops early).
     const QString fixtures = QStringLiteral(KORVEL_FIXTURES "/banner");
     for (const QString& name : QDir(fixtures).entryList({"*.gif"}, QDir::Files, QDir::Name))
         QTest::newRow(qPrintable(name)) << fixtures + "/" + name;
+    QStringList searched;
+    const QString shared = sharedPictures(&searched);
+    const QStringList pictures = shared.isEmpty()
+                                     ? QStringList()
+                                     : QDir(shared).entryList({"*.gif"}, QDir::Files, QDir::Name);
+    for (const QString& name : pictures)
+        QTest::newRow(qPrintable("shared: " + name)) << shared + "/" + name;
+    if (pictures.isEmpty())
+        QTest::newRow("shared pictures") << QStringLiteral("missing:") + searched.join(", ");
 }
 
 void GifDecoderTest::framesMatchGiflib() {
+    QFETCH(QString, path);
+    if (path.startsWith(QLatin1String("missing:")))
+        QSKIP(qPrintable("shared benchmark pictures not compared: none found at " + path.mid(8)));
 #ifndef BANNER_HAVE_GIFLIB
     QSKIP("giflib is not installed");
 #else
-    QFETCH(QString, path);
     const Bytes file = readFile(path);
     QVERIFY(!file.empty());
-    int w = 0, h = 0;
-    const std::vector<Bytes> expected = giflibFrames(file, &w, &h);
-    QVERIFY(!expected.empty());
+    const Reference expected = giflibFrames(file);
+    QVERIFY(expected.complete);
+    QVERIFY(!expected.frames.empty());
     auto img = decode(file);
     QVERIFY(img);
-    QCOMPARE(img->width, w);
-    QCOMPARE(img->height, h);
-    QCOMPARE(size_t(img->frameCount()), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const uint8_t* f = img->frames[i].pixels.get();
-        if (Bytes(f, f + expected[i].size()) != expected[i])
+    QCOMPARE(img->width, expected.width);
+    QCOMPARE(img->height, expected.height);
+    QCOMPARE(size_t(img->frameCount()), expected.frames.size());
+    for (size_t i = 0; i < expected.frames.size(); ++i) {
+        const uint8_t* f = img->frames[i].pixels;
+        if (Bytes(f, f + expected.frames[i].size()) != expected.frames[i])
             QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(i)));
     }
 #endif
