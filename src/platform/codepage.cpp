@@ -107,12 +107,18 @@ Converter& from949() {
     return converter("UTF-16LE", "CP949");
 }
 
-// Byte length of every BMP code unit in CP949, built once from the double-byte table.
-const std::array<unsigned char, 65536>& widthTable() {
-    static std::array<unsigned char, 65536> table;
+struct Tables {
+    std::array<unsigned char, 65536> width;   // bytes of every BMP code unit in CP949
+    std::array<bool, 65536> validPair;         // lead << 8 | trail decodes to one character
+};
+
+// Built once from the double-byte table.
+const Tables& tables() {
+    static Tables t;
     static std::once_flag once;
     std::call_once(once, [] {
-        table.fill(1);
+        t.width.fill(1);
+        t.validPair.fill(false);
         QByteArray pairs;
         pairs.reserve(126 * 190 * 2);
         for (int lead = 0x81; lead <= 0xFE; ++lead)
@@ -129,11 +135,15 @@ const std::array<unsigned char, 65536>& widthTable() {
             char* outp = reinterpret_cast<char*>(ch);
             size_t outLeft = sizeof ch;
             if (iconv(conv.get(), &in, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0 &&
-                outLeft == sizeof ch - 2)
-                table[ch[0]] = 2;
+                outLeft == sizeof ch - 2) {
+                t.width[ch[0]] = 2;
+                const auto lead = static_cast<unsigned char>(pairs[i]);
+                const auto trail = static_cast<unsigned char>(pairs[i + 1]);
+                t.validPair[size_t(lead) << 8 | trail] = true;
+            }
         }
     });
-    return table;
+    return t;
 }
 
 } // namespace
@@ -155,6 +165,26 @@ QByteArray encode949(QStringView text, bool* lossless) {
     if (lossless) *lossless = true;
     QByteArray out;
     out.reserve(text.size() + text.size() / 2);
+    append949(out, text, lossless);
+    return out;
+}
+
+bool couldBe949(QByteArrayView bytes) {
+    const auto& valid = tables().validPair;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        if (end - p < 2 || !valid[size_t(p[0]) << 8 | p[1]]) return false;
+        p += 2;
+    }
+    return true;
+}
+
+void append949(QByteArray& out, QStringView text, bool* lossless) {
     Converter& conv = to949();
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -208,14 +238,13 @@ QByteArray encode949(QStringView text, bool* lossless) {
         }
         p = q;
     }
-    return out;
 }
 
 int bytes949(char16_t ch) {
     if (ch < 0x80 || isReserved(ch)) return 1;
     if (ch >= 0xAC00 && ch <= 0xD7A3)
         return 2; // every modern Hangul syllable has a double-byte code
-    return widthTable()[ch];
+    return tables().width[ch];
 }
 
 qsizetype byteCount949(QStringView text) {
@@ -281,6 +310,11 @@ QString decodeUtf8(QByteArrayView bytes) {
 QByteArray encodeUtf8(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
+    appendUtf8(out, text);
+    return out;
+}
+
+void appendUtf8(QByteArray& out, QStringView text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
@@ -312,7 +346,6 @@ QByteArray encodeUtf8(QStringView text) {
             out.append(char(0x80 | (c & 0x3F)));
         }
     }
-    return out;
 }
 
 } // namespace korvel::CodePage

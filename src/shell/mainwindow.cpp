@@ -73,9 +73,6 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     Text1->setGeometry(twipsRect(2190, 1095, 4380, 2625));
     Text1->SetRightMargin(99999); // no wrapping until the word-wrap box is ticked
 
-    NC = new RichTextBox(m_client);
-    NC->setObjectName(QStringLiteral("NC"));
-    NC->hide();
     SelSaveText = new RichTextBox(m_client);
     SelSaveText->setObjectName(QStringLiteral("SelSaveText"));
     SelSaveText->hide();
@@ -102,6 +99,22 @@ Form1::Form1(const QString& programDir, QWidget* parent)
     createMenus();
     m_document = new Document(*this);
     m_document->setUntitled();
+    // The title bar, the Save item and the status bar show what the document announces.
+    {
+        Document* doc = m_document;
+        auto showModified = [this](bool modified) { CH1->setPixmap(Chkk[modified ? 1 : 0]); };
+        auto showBytes = [this](qsizetype bytes) { setPanelText(2, byteCountText(bytes)); };
+        connect(doc, &Document::pathChanged, this, [this](const QString& p) { DB.fileName = p; });
+        connect(doc, &Document::titleChanged, FileCap, &QLabel::setText);
+        connect(doc, &Document::modifiedChanged, this, showModified);
+        connect(doc, &Document::saveEnabledChanged, F[6], &QAction::setEnabled);
+        connect(doc, &Document::byteCountChanged, this, showBytes);
+        DB.fileName = doc->path();
+        FileCap->setText(doc->title());
+        showModified(doc->isModified());
+        F[6]->setEnabled(doc->saveEnabled());
+        showBytes(doc->byteCount());
+    }
 
     connect(Text1, &RichTextBox::SelChange, this, &Form1::Text1_SelChange);
     endProgram = [] { QCoreApplication::exit(0); };
@@ -181,7 +194,7 @@ void Form1::setPanelText(int panel, const QString& text) {
 }
 
 bool Form1::saveOrSaveAs() {
-    return m_document->path().isEmpty() ? m_document->saveAs() : m_document->save();
+    return m_document->saveOrSaveAs();
 }
 
 void Form1::Text1_SelChange() {

@@ -32,7 +32,6 @@ public:
 
     // Controls, under the names other windows know them by.
     RichTextBox* Text1 = nullptr;
-    RichTextBox* NC = nullptr;          // holds the unchanged copy
     RichTextBox* SelSaveText = nullptr; // holds the selection while it is saved
     QFrame* CaP = nullptr;
     QLabel* FileCap = nullptr;
