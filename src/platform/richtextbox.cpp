@@ -876,8 +876,51 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
+    const bool undo = e->matches(QKeySequence::Undo);
+    if ((undo || e->matches(QKeySequence::Redo)) && !isReadOnly() &&
+        document()->isUndoRedoEnabled()) {
+        stepHistory(!undo);
+        e->accept();
+        return;
+    }
 
     typed(e);
+}
+
+// Formatting steps (colours, fonts) are no stops of their own in the history: an undo goes back
+// over them to the first step that changes the text, and a redo takes the formatting that
+// followed that step along, so that Ctrl+Z never just strips colours.
+void RichTextBox::stepHistory(bool redo) {
+    QTextDocument* doc = document();
+    QTextCursor cursor = textCursor();
+    QString text = doc->toRawText();
+    auto textMoved = [&] {
+        QString now = doc->toRawText();
+        const bool moved = now != text;
+        text = std::move(now);
+        return moved;
+    };
+    d->compound([&] {
+        while (redo ? doc->isRedoAvailable() : doc->isUndoAvailable()) {
+            if (redo)
+                doc->redo(&cursor);
+            else
+                doc->undo(&cursor);
+            if (textMoved()) break;
+        }
+        if (redo) {
+            QTextCursor probe = cursor;
+            while (doc->isRedoAvailable()) {
+                doc->redo(&probe);
+                if (textMoved()) {
+                    doc->undo(&probe);
+                    break;
+                }
+            }
+        }
+        setTextCursor(cursor);
+    });
+    ensureCursorVisible();
 }
 
 void RichTextBox::keyReleaseEvent(QKeyEvent* e) {

@@ -153,6 +153,7 @@ private:
     bool load(const QString& path, int fileType, TextKind kind, QString* reason,
               QString* documentText);
     void setLaidOut(const LaidOutText& laid);
+    void stepHistory(bool redo);
 
     struct Impl;
     Impl* d;

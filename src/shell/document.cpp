@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -100,8 +101,14 @@ void Document::reportFailure(const QString& what, const QString& path, const QSt
 bool Document::openAt(const QString& path) {
     RichTextBox& text = *m_window.Text1;
     QString reason, loaded;
-    // The box stays as it was when the file cannot be read; so does everything else here.
-    if (!text.LoadDocument(path, &reason, &loaded)) {
+    // The box stays as it was when the file cannot be read; so does everything else here. While
+    // it loads, the text is judged against no copy: nothing is announced until the new copy is.
+    bool loadedOk;
+    {
+        const QScopedValueRollback<bool> quiet(m_loading, true);
+        loadedOk = text.LoadDocument(path, &reason, &loaded);
+    }
+    if (!loadedOk) {
         reportFailure(kOpenFailed, path, reason);
         return false;
     }
@@ -164,6 +171,7 @@ bool Document::isModified(bool recheck) const {
 }
 
 void Document::refresh() {
+    if (m_loading) return;
     RichTextBox& text = *m_window.Text1;
     // The box may have replaced its document; follow the new one.
     if (m_counter.document() != text.document()) follow(text.document());

@@ -86,6 +86,7 @@ private:
     QString m_unchanged;
     bool m_textChanged = true; // the text changed since the last modified check
     bool m_modified = false;
+    bool m_loading = false;
     qsizetype m_announcedBytes = -1;
     // Since the unchanged copy was taken, the first m_samePrefix and the last m_sameSuffix
     // characters of the document are known to be untouched, so two texts of equal length need
