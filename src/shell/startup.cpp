@@ -57,7 +57,11 @@ QString commandLinePath(const QString& text, const QString& workingDir) {
     // An address of a local file names that file.
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text, QUrl::TolerantMode);
-        if (url.isValid() && url.isLocalFile()) path = url.toLocalFile();
+        if (url.isValid() && url.isLocalFile()) {
+            const bool here = url.host().isEmpty() ||
+                              url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+            path = here ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
+        }
     }
     if (QDir::isRelativePath(path)) path = QDir(workingDir).absoluteFilePath(path);
     return QDir::cleanPath(path);
