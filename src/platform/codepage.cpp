@@ -192,8 +192,15 @@ void append949(QByteArray& out, QStringView text, bool* lossless) {
     while (p < end) {
         const char16_t c = *p;
         if (c < 0x80) {
-            out.append(char(c));
-            ++p;
+            // An ASCII run is copied in one go.
+            const char16_t* q = p;
+            while (q < end && *q < 0x80)
+                ++q;
+            const qsizetype at = out.size();
+            out.resize(at + (q - p));
+            char* o = out.data() + at;
+            for (; p < q; ++p)
+                *o++ = char(*p);
             continue;
         }
         if (isReserved(c)) {
@@ -315,37 +322,46 @@ QByteArray encodeUtf8(QStringView text) {
 }
 
 void appendUtf8(QByteArray& out, QStringView text) {
+    // Written through a pointer into room for the longest form, then cut to what was used.
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 3);
+    auto* o = reinterpret_cast<unsigned char*>(out.data()) + at;
     const qsizetype n = text.size();
+    const char16_t* in = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = text[i].unicode();
+        char32_t c = in[i];
         if (c < 0x80) {
-            out.append(char(c));
+            *o++ = static_cast<unsigned char>(c);
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < n &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), in[i + 1]);
             ++i;
         } else if (isReserved(char16_t(c))) {
-            out.append(char(c - kReservedBase + 0x80));
+            *o++ = static_cast<unsigned char>(c - kReservedBase + 0x80);
             continue;
+        } else if (c >= 0xDC00 && c <= 0xDC02) {
+            // The stand-ins a text document keeps for U+2029, U+FDD0 and U+FDD1.
+            c = c == 0xDC00 ? 0x2029 : c == 0xDC01 ? 0xFDD0 : 0xFDD1;
         } else if (QChar::isSurrogate(c)) {
             c = 0xFFFD;
         }
         if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            // Two code units in, four bytes out: within the room of six.
+            *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
+    out.truncate(reinterpret_cast<char*>(o) - out.data());
 }
 
 } // namespace korvel::CodePage

@@ -151,7 +151,7 @@ struct RichTextBox::Impl {
     bool pressedInside = false;
     int lastUndo = 0; // undo and redo steps as last seen, to tell an undo from an edit
     int lastRedo = 0;
-    int nextBreakNumber = 1;
+    int nextBreakNumber = 1; // also: whether any block carries a break form (above 1)
     std::function<void()>
         notify; // raises Change and SelChange for what changed since the last call
 
@@ -275,6 +275,7 @@ void RichTextBox::SetText(const QString& text) {
     const QString internal = toInternal(text);
     d->compound([&] {
         setPlainText(internal);
+        d->nextBreakNumber = 1;
         d->textChangePending = true; // a load is a change even when the text is the same
     });
 }
@@ -496,6 +497,7 @@ bool RichTextBox::load(const QString& path, int fileType, TextKind kind, QString
 void RichTextBox::setLaidOut(const LaidOutText& laid) {
     d->compound([&] {
         setPlainText(laid.text);
+        d->nextBreakNumber = 1; // the blocks that carried numbers are gone
         d->textChangePending = true;
         if (!laid.otherBreaks.empty()) {
             QTextDocument* doc = document();
@@ -537,6 +539,12 @@ QByteArray RichTextBox::EncodeText(const TextFormat& format, bool* lossless,
     const QString own = documentText ? QString() : rawText();
     const QString& text = documentText ? *documentText : own;
     TextFile::Encoder encoder(format, text.size() + text.size() / 4);
+    if (d->nextBreakNumber == 1) {
+        // No break of a loaded file differs from the common one: no block needs looking at.
+        encoder.appendText(text, [&](int) { return format.lineEnd; });
+        if (lossless) *lossless = encoder.lossless();
+        return encoder.take();
+    }
     // Breaks are numbered in order, so the blocks after them are visited in order too.
     QTextBlock after = doc->firstBlock();
     int previousNumber = -1;

@@ -368,17 +368,8 @@ void Encoder::appendLine(QStringView line) {
         appendUtf16(m_out, line, m_format.encoding == Encoding::Utf16BE, m_lossless);
         return;
     }
-    // The stand-ins go back to the characters they stand for; they are rare, so only a line that
-    // holds one is copied.
-    QString restored;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (!DocumentText::isStandIn(line[i].unicode())) continue;
-        restored = line.toString();
-        for (QChar& ch : restored)
-            ch = QChar(DocumentText::original(ch.unicode()));
-        line = restored;
-        break;
-    }
+    // UTF-8 writes the stand-ins as the characters they stand for; code page 949 has no form
+    // for those characters and counts them as lost.
     if (m_format.encoding == Encoding::Utf8)
         CodePage::appendUtf8(m_out, line);
     else
