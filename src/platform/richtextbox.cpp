@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <functional>
 
 namespace korvel {
@@ -35,6 +36,16 @@ QString toCrLf(QStringView raw) {
 // break typed by the user; joining lines keeps the first block's format, and undo restores
 // formats, so a break keeps its form for as long as it exists.
 constexpr int kBreakProperty = QTextFormat::UserProperty + 0x4C;
+
+// Source text needs no typographic shaping (ligatures, kerning); scripts that cannot be read
+// without it still get it. Skipping it halves the layout of a long line after each edit.
+QFont withoutShaping(QFont f) {
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    return f;
+}
+
+// Lines longer than this keep their shaped glyphs between edits (a few dozen bytes a character).
+constexpr int kLongLine = 4096;
 
 // Windows virtual-key codes for Qt keys, so key handlers see the codes they were written for.
 const QHash<int, int>& vkTable() {
@@ -165,6 +176,7 @@ struct RichTextBox::Impl {
 };
 
 RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) {
+    document()->setDefaultFont(withoutShaping(font()));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(false);
     // The space right of a narrow wrap width belongs to the box: it shows the box's colour.
@@ -173,6 +185,13 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) 
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int pos, int removed, int added) {
                 QTextDocument* doc = document();
+                // A long line is shaped whole by every layout; its layout keeps the shaped glyphs,
+                // so that placing the caret and painting after an edit do not shape it again.
+                for (QTextBlock b = doc->findBlock(pos); b.isValid() && b.position() <= pos + added;
+                     b = b.next()) {
+                    if (b.length() > kLongLine && !b.layout()->cacheEnabled())
+                        b.layout()->setCacheEnabled(true);
+                }
                 const int undo = doc->availableUndoSteps();
                 const int redo = doc->availableRedoSteps();
                 // Undo adds a redo step; redo takes one and adds an undo step.
@@ -449,12 +468,23 @@ void RichTextBox::SetSelFontSize(double points) {
 }
 
 QFont RichTextBox::Font() const {
-    return document()->defaultFont();
+    // As it was given: without the shaping hint the document's font carries.
+    QFont f = document()->defaultFont();
+    f.setStyleStrategy(font().styleStrategy());
+    return f;
 }
+
+
 
 void RichTextBox::SetFont(const QFont& font) {
     setFont(font);
-    document()->setDefaultFont(font);
+    document()->setDefaultFont(withoutShaping(font));
+}
+
+void RichTextBox::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    // The editor gives the document the widget's font; keep the hint on it.
+    if (e->type() == QEvent::FontChange) document()->setDefaultFont(withoutShaping(font()));
 }
 
 // ------------------------------------------------------------------------------ files
