@@ -160,9 +160,11 @@ int main(int argc, char* argv[]) {
     std::printf("  keystroke, main window:  median %8.2f ms, worst %8.2f ms   goal median <= 30 ms\n",
                 median(shell), *std::max_element(shell.begin(), shell.end()));
 
+    // The same text, font and colours without the window around it.
     RichTextBox bare;
     bare.SetRightMargin(99999);
-    bare.SetText(one.Text());
+    bare.SetFont(one.Font());
+    bare.SetTextRTF(one.TextRTF());
     bare.resize(one.size());
     bare.show();
     typeInMiddle(bare, 3);

@@ -103,13 +103,13 @@ QString decodeWith(Converter& conv, QByteArrayView bytes) {
 Converter& to949() {
     return converter("CP949", "UTF-16LE");
 }
-Converter& from949() {
-    return converter("UTF-16LE", "CP949");
-}
 
 struct Tables {
     std::array<unsigned char, 65536> width;   // bytes of every BMP code unit in CP949
     std::array<bool, 65536> validPair;         // lead << 8 | trail decodes to one character
+    // The character of each double-byte code that encodes back to the same two bytes; 0 for the
+    // rest (a few codes share a character with another code and would come back changed).
+    std::array<char16_t, 65536> pairChar;
 };
 
 // Built once from the double-byte table.
@@ -119,6 +119,8 @@ const Tables& tables() {
     std::call_once(once, [] {
         t.width.fill(1);
         t.validPair.fill(false);
+        t.pairChar.fill(0);
+        Converter back("CP949", "UTF-16LE");
         QByteArray pairs;
         pairs.reserve(126 * 190 * 2);
         for (int lead = 0x81; lead <= 0xFE; ++lead)
@@ -139,7 +141,17 @@ const Tables& tables() {
                 t.width[ch[0]] = 2;
                 const auto lead = static_cast<unsigned char>(pairs[i]);
                 const auto trail = static_cast<unsigned char>(pairs[i + 1]);
-                t.validPair[size_t(lead) << 8 | trail] = true;
+                char again[4];
+                char* from = reinterpret_cast<char*>(ch);
+                size_t fromLeft = 2;
+                char* to = again;
+                size_t toLeft = sizeof again;
+                if (iconv(back.get(), &from, &fromLeft, &to, &toLeft) != size_t(-1) &&
+                    toLeft == sizeof again - 2 && static_cast<unsigned char>(again[0]) == lead &&
+                    static_cast<unsigned char>(again[1]) == trail) {
+                    t.validPair[size_t(lead) << 8 | trail] = true;
+                    t.pairChar[size_t(lead) << 8 | trail] = ch[0];
+                }
             }
         }
     });
@@ -149,9 +161,27 @@ const Tables& tables() {
 } // namespace
 
 QString decode949(QByteArrayView bytes) {
-    Converter& conv = from949();
-    if (!conv.ok()) return decodeUtf8(bytes);
-    return decodeWith(conv, bytes);
+    // From the table of codes that come back as they were; every other byte is kept as a
+    // reserved code point, so that any file is written back unchanged.
+    const auto& pairChar = tables().pairChar;
+    QString out;
+    out.resize(bytes.size());
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+        } else if (i + 1 < n && pairChar[size_t(b) << 8 | p[i + 1]]) {
+            *o++ = pairChar[size_t(b) << 8 | p[i + 1]];
+            ++i;
+        } else {
+            *o++ = char16_t(kReservedBase + b - 0x80);
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
 }
 
 QString decodeCodePage(int codePage, QByteArrayView bytes) {

@@ -191,6 +191,7 @@ void TestTextFile::dataIsNeverGuessed() {
     // declares another charset.
     for (const QByteArray& bytes :
          {QByteArray("<td>\xc7\xa5</td>"), u"<p>한글</p>"_qs.toUtf8(),
+          QByteArray("\xe8\xe8\xa2\xe8\xa3\xbd"), // a code that shares its character
           QByteArray("\xEF\xBB\xBF\xc7\xd1"), QByteArray("<meta charset=utf-8>\xc3\xa5")}) {
         const auto laid = TextFile::layOut(bytes, TextKind::Data);
         QVERIFY(laid);
