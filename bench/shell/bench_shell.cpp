@@ -103,8 +103,8 @@ QByteArray readFile(const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QString data = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(KORVEL_BENCH_DATA);
+    const QString data =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KORVEL_BENCH_DATA);
     const QByteArray tenMb = readFile(data + QStringLiteral("/html_10MB.html"));
     const QByteArray oneMb = readFile(data + QStringLiteral("/html_1MB.html"));
     if (tenMb.isEmpty() || oneMb.isEmpty()) {
@@ -157,8 +157,9 @@ int main(int argc, char* argv[]) {
                 (long long)QFileInfo(linePath).size(), one.textLength(), one.GetLineCount());
     typeInMiddle(one, 3); // warm-up
     const std::vector<double> shell = typeInMiddle(one, 30);
-    std::printf("  keystroke, main window:  median %8.2f ms, worst %8.2f ms   goal median <= 30 ms\n",
-                median(shell), *std::max_element(shell.begin(), shell.end()));
+    std::printf(
+        "  keystroke, main window:  median %8.2f ms, worst %8.2f ms   goal median <= 30 ms\n",
+        median(shell), *std::max_element(shell.begin(), shell.end()));
 
     // The same text, font and colours without the window around it.
     RichTextBox bare;

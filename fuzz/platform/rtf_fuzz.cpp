@@ -27,7 +27,8 @@ struct Look {
 Look lookOf(const QTextCharFormat& f, const QFont& base) {
     Look look;
     const QFont font = f.font().resolve(base);
-    look.hasColor = f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush;
+    look.hasColor =
+        f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush;
     if (look.hasColor) look.color = f.foreground().color().rgb() & 0xFFFFFF;
     look.bold = font.bold();
     look.italic = font.italic();

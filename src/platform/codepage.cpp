@@ -105,8 +105,8 @@ Converter& to949() {
 }
 
 struct Tables {
-    std::array<unsigned char, 65536> width;   // bytes of every BMP code unit in CP949
-    std::array<bool, 65536> validPair;         // lead << 8 | trail decodes to one character
+    std::array<unsigned char, 65536> width; // bytes of every BMP code unit in CP949
+    std::array<bool, 65536> validPair;      // lead << 8 | trail decodes to one character
     // The character of each double-byte code that encodes back to the same two bytes; 0 for the
     // rest (a few codes share a character with another code and would come back changed).
     std::array<char16_t, 65536> pairChar;

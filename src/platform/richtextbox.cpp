@@ -474,8 +474,6 @@ QFont RichTextBox::Font() const {
     return f;
 }
 
-
-
 void RichTextBox::SetFont(const QFont& font) {
     setFont(font);
     document()->setDefaultFont(withoutShaping(font));
@@ -581,7 +579,8 @@ QByteArray RichTextBox::EncodeText(const TextFormat& format, bool* lossless,
     encoder.appendText(text, [&](int) {
         after = after.next();
         const QVariant value = after.blockFormat().property(kBreakProperty);
-        const int previous = std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
+        const int previous =
+            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
         if (!value.isValid() || value.toInt() >> 2 == previous) return format.lineEnd;
         return TextFormat::LineEnd(value.toInt() & 3);
     });
@@ -601,7 +600,8 @@ QByteArray RichTextBox::EncodeSelection(const TextFormat& format, bool* lossless
     encoder.appendText(text, [&](int) {
         after = after.next();
         const QVariant value = after.blockFormat().property(kBreakProperty);
-        const int previous = std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
+        const int previous =
+            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
         if (!value.isValid() || value.toInt() >> 2 == previous) return format.lineEnd;
         return TextFormat::LineEnd(value.toInt() & 3);
     });
@@ -665,8 +665,7 @@ int RichTextBox::Find(const QString& text, std::optional<int> start, std::option
         QTextDocument::FindFlags flags;
         if (cs == Qt::CaseSensitive) flags |= QTextDocument::FindCaseSensitively;
         if (options & FindWholeWord) flags |= QTextDocument::FindWholeWords;
-        const QTextCursor hit =
-            document()->find(toInternal(text), positionFromOffset(from), flags);
+        const QTextCursor hit = document()->find(toInternal(text), positionFromOffset(from), flags);
         if (!hit.isNull()) {
             foundAt = offsetFromPosition(hit.selectionStart());
             foundEnd = offsetFromPosition(hit.selectionEnd());

@@ -169,21 +169,22 @@ std::optional<Encoding> declaredCharset(QByteArrayView bytes) {
         qsizetype c = findNoCase(tag, "charset", 0);
         if (c < 0) continue;
         c += 7;
-        while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t')) ++c;
+        while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t'))
+            ++c;
         if (c >= tag.size() || tag[c] != '=') continue;
         ++c;
-        while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t' || tag[c] == '"' ||
-                                  tag[c] == '\''))
+        while (c < tag.size() &&
+               (tag[c] == ' ' || tag[c] == '\t' || tag[c] == '"' || tag[c] == '\''))
             ++c;
         QByteArray name;
-        while (c < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[c])) ||
-                                  tag[c] == '-' || tag[c] == '_'))
+        while (c < tag.size() &&
+               (std::isalnum(static_cast<unsigned char>(tag[c])) || tag[c] == '-' || tag[c] == '_'))
             name.append(lower(tag[c++]));
         if (name == "utf-8" || name == "utf8") return Encoding::Utf8;
-        static const char* const korean[] = {"euc-kr",    "euckr",          "cp949",
-                                             "ks_c_5601", "ks_c_5601-1987", "ks_c_5601-1989",
-                                             "ksc5601",   "ksc_5601",       "windows-949",
-                                             "x-windows-949", "ms949",      "uhc"};
+        static const char* const korean[] = {"euc-kr",        "euckr",          "cp949",
+                                             "ks_c_5601",     "ks_c_5601-1987", "ks_c_5601-1989",
+                                             "ksc5601",       "ksc_5601",       "windows-949",
+                                             "x-windows-949", "ms949",          "uhc"};
         for (const char* k : korean)
             if (name == k) return Encoding::Cp949;
     }
@@ -604,9 +605,8 @@ bool write(const QString& path, QByteArrayView bytes, QString* reason) {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = target.left(slash + 1);
     QByteArray temporary = folder + '.' + target.mid(slash + 1) + ".XXXXXX";
-    int fdValue = injectedError(Step::CreateTemporary)
-                      ? -1
-                      : ::mkostemp(temporary.data(), O_CLOEXEC);
+    int fdValue =
+        injectedError(Step::CreateTemporary) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fdValue < 0) {
         error = errno;
         // The folder takes no new file: the file itself may still be writable.

@@ -198,9 +198,8 @@ void UserSeting::connectFields() {
         connect(browse[i], &QPushButton::clicked, this, [this, i] { browseProgram(i); });
     }
     for (int k = 0; k < 6; ++k) {
-        connect(MM[k], &QPlainTextEdit::textChanged, this, [this, k] {
-            live([&](SettingsData& d) { d.boilerplate[k] = toCrLf(MM[k]); });
-        });
+        connect(MM[k], &QPlainTextEdit::textChanged, this,
+                [this, k] { live([&](SettingsData& d) { d.boilerplate[k] = toCrLf(MM[k]); }); });
     }
     const std::pair<QLineEdit*, QString SettingsData::*> fontFields[] = {
         {A1, &SettingsData::fontName},

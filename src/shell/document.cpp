@@ -203,8 +203,10 @@ bool Document::encodeForSave(TextFormat& format, QByteArray& bytes, bool selecti
         if (selectionOnly) return text.EncodeSelection(format, lossless);
         // The copy is the text when nothing changed; else one copy is taken, and kept as the
         // next unchanged copy.
-        if (isModified()) m_pendingCopy = text.rawText();
-        else m_pendingCopy = m_unchanged;
+        if (isModified())
+            m_pendingCopy = text.rawText();
+        else
+            m_pendingCopy = m_unchanged;
         return text.EncodeText(format, lossless, &m_pendingCopy);
     };
     bool lossless = true;

@@ -58,8 +58,8 @@ QString commandLinePath(const QString& text, const QString& workingDir) {
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text, QUrl::TolerantMode);
         if (url.isValid() && url.isLocalFile()) {
-            const bool here = url.host().isEmpty() ||
-                              url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+            const bool here = url.host().isEmpty() || url.host().compare(QLatin1String("localhost"),
+                                                                         Qt::CaseInsensitive) == 0;
             path = here ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
         }
     }

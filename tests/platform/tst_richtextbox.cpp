@@ -345,7 +345,8 @@ private slots:
             << QByteArray("<p>\r\r\n</p>\r\n") << QByteArray("<p>\r\n\r\r\n</p>\r\n");
         QTest::newRow("separators")
             << QByteArray("a\xe2\x80\xa8b\xe2\x80\xa9c\xef\xb7\x90\xef\xb7\x91\r\n\xed\x95\x9c")
-            << QByteArray("a\xe2\x80\xa8b\xe2\x80\xa9c\xef\xb7\x90\xef\xb7\x91\r\n\r\n\xed\x95\x9c");
+            << QByteArray(
+                   "a\xe2\x80\xa8b\xe2\x80\xa9c\xef\xb7\x90\xef\xb7\x91\r\n\r\n\xed\x95\x9c");
     }
     void lineBreaksKeepTheirForm() {
         QFETCH(QByteArray, bytes);

@@ -108,9 +108,9 @@ void TestTextFile::everyKsX1001SyllableIsCodePage949() {
             const auto laid = TextFile::layOut(page, TextKind::Document);
             QVERIFY(laid);
             if (laid->format.encoding != Encoding::Cp949)
-                QFAIL(qPrintable(QStringLiteral("read as %1: %2")
-                                     .arg(encodingName(laid->format.encoding),
-                                          CodePage::decode949(page))));
+                QFAIL(qPrintable(
+                    QStringLiteral("read as %1: %2")
+                        .arg(encodingName(laid->format.encoding), CodePage::decode949(page))));
             QCOMPARE(laid->text, CodePage::decode949(page).replace(u"\r\n"_qs, u"\u2029"_qs));
             QCOMPARE(reencode(*laid), page);
         }
@@ -125,20 +125,19 @@ void TestTextFile::detection_data() {
     QTest::addColumn<QString>("text");
     const int cp949 = int(Encoding::Cp949), utf8 = int(Encoding::Utf8);
     // Code page 949 pages whose bytes are valid UTF-8 too.
-    QTest::newRow("책 in a title") << QByteArray("<title>\xc3\xa5</title>") << cp949 << false
-                                   << u"<title>책</title>"_qs;
-    QTest::newRow("체크 and 치킨") << QByteArray("\xc3\xbc\xc5\xa9 \xc4\xa1\xc5\xb2") << cp949
-                                   << false << u"체크 치킨"_qs;
+    QTest::newRow("책 in a title")
+        << QByteArray("<title>\xc3\xa5</title>") << cp949 << false << u"<title>책</title>"_qs;
+    QTest::newRow("체크 and 치킨")
+        << QByteArray("\xc3\xbc\xc5\xa9 \xc4\xa1\xc5\xb2") << cp949 << false << u"체크 치킨"_qs;
     QTest::newRow("표 in a cell") << QByteArray("<td>\xc7\xa5</td>") << cp949 << false
                                   << u"<td>표</td>"_qs;
     // Both readings possible: the system code page wins.
-    QTest::newRow("ambiguous café") << QByteArray("caf\xc3\xa9") << cp949 << false
-                                    << u"caf챕"_qs;
+    QTest::newRow("ambiguous café") << QByteArray("caf\xc3\xa9") << cp949 << false << u"caf챕"_qs;
     // Real UTF-8 without mark or declaration.
     QTest::newRow("Korean UTF-8") << u"<p>한글 문서</p>"_qs.toUtf8() << utf8 << false
                                   << u"<p>한글 문서</p>"_qs;
-    QTest::newRow("Latin UTF-8")
-        << u"Ærø, À bientôt, Größe"_qs.toUtf8() << utf8 << false << u"Ærø, À bientôt, Größe"_qs;
+    QTest::newRow("Latin UTF-8") << u"Ærø, À bientôt, Größe"_qs.toUtf8() << utf8 << false
+                                 << u"Ærø, À bientôt, Größe"_qs;
     QTest::newRow("Latin UTF-8 with punctuation")
         << u"“café” — naïve"_qs.toUtf8() << utf8 << false << u"“café” — naïve"_qs;
     QTest::newRow("Cyrillic UTF-8") << u"Привет"_qs.toUtf8() << utf8 << false << u"Привет"_qs;
@@ -147,10 +146,10 @@ void TestTextFile::detection_data() {
     // A byte-order mark decides.
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF<p>\xc3\xa5</p>") << utf8 << true
                                 << u"<p>å</p>"_qs;
-    QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE<\0\x5c\xd5", 6)
-                                   << int(Encoding::Utf16LE) << true << u"<한"_qs;
-    QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\0<\xd5\x5c", 6)
-                                   << int(Encoding::Utf16BE) << true << u"<한"_qs;
+    QTest::newRow("UTF-16LE mark")
+        << QByteArray("\xFF\xFE<\0\x5c\xd5", 6) << int(Encoding::Utf16LE) << true << u"<한"_qs;
+    QTest::newRow("UTF-16BE mark")
+        << QByteArray("\xFE\xFF\0<\xd5\x5c", 6) << int(Encoding::Utf16BE) << true << u"<한"_qs;
     // A declared charset in the first 1024 bytes comes next.
     QTest::newRow("meta charset UTF-8")
         << QByteArray("<meta charset=\"UTF-8\"><title>\xc3\xa5</title>") << utf8 << false
@@ -214,8 +213,10 @@ void TestTextFile::lineBreaksAsRead_data() {
     QTest::newRow("no break") << QByteArray("one line") << int(L::CrLf) << 0;
     QTest::newRow("separators are characters")
         << u"a\u2028b\u2029c\ufdd0d\ufdd1e\r\n"_qs.toUtf8() << int(L::CrLf) << 1;
-    QTest::newRow("UTF-16LE, mixed breaks")
-        << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\n\0\x5c\xd5\r\0", 16) << int(L::CrLf) << 3;
+    QTest::newRow("UTF-16LE, mixed breaks") << QByteArray("\xFF\xFE"
+                                                          "a\0\r\0\n\0b\0\n\0\x5c\xd5\r\0",
+                                                          16)
+                                            << int(L::CrLf) << 3;
 }
 
 void TestTextFile::lineBreaksAsRead() {
@@ -236,8 +237,12 @@ void TestTextFile::lineBreaksAsRead() {
 
 void TestTextFile::malformedUtf16IsRefused_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("odd length") << QByteArray("\xFF\xFE" "a\0b", 5);
-    QTest::newRow("lone high surrogate") << QByteArray("\xFF\xFE" "a\0\x3d\xd8", 6);
+    QTest::newRow("odd length") << QByteArray("\xFF\xFE"
+                                              "a\0b",
+                                              5);
+    QTest::newRow("lone high surrogate") << QByteArray("\xFF\xFE"
+                                                       "a\0\x3d\xd8",
+                                                       6);
     QTest::newRow("lone low surrogate") << QByteArray("\xFE\xFF\xdc\x80\0a", 6);
 }
 
@@ -423,8 +428,8 @@ void TestTextFile::reasons_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("no such folder") << u"no/such/folder/x.htm"_qs << u"폴더가 없습니다."_qs;
     QTest::newRow("a folder") << u"folder"_qs << u"파일이 아니라 폴더입니다."_qs;
-    QTest::newRow("a file in the path") << u"plain.txt/x.htm"_qs
-                                        << u"경로 가운데 폴더가 아닌 것이 있습니다."_qs;
+    QTest::newRow("a file in the path")
+        << u"plain.txt/x.htm"_qs << u"경로 가운데 폴더가 아닌 것이 있습니다."_qs;
     QTest::newRow("name too long") << QString(300, u'n') << u"파일 이름이 너무 깁니다."_qs;
 }
 

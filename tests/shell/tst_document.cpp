@@ -1,9 +1,9 @@
+#include "colortag/realcolor.h"
 #include "platform/codepage.h"
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
 #include "platform/shell.h"
 #include "platform/textfile_testing.h"
-#include "colortag/realcolor.h"
 #include "shell/colourconversion.h"
 #include "shell/mainwindow.h"
 
@@ -283,8 +283,8 @@ void TestDocument::roundTripIsByteIdentical() {
 void TestDocument::typedTextTakesTheFilesEncoding_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("start"); // the file's first bytes once 한 is typed first
-    QTest::newRow("code page 949 that is valid UTF-8") << "cp949_looks_utf8.htm"
-                                                       << QByteArray("\xc7\xd1<title>\xc3\xa5");
+    QTest::newRow("code page 949 that is valid UTF-8")
+        << "cp949_looks_utf8.htm" << QByteArray("\xc7\xd1<title>\xc3\xa5");
     QTest::newRow("UTF-8 with BOM") << "utf8_bom_lf.htm" << QByteArray("\xef\xbb\xbf\xed\x95\x9c");
     QTest::newRow("UTF-16LE") << "utf16le.htm" << QByteArray("\xff\xfe\x5c\xd5<\0");
     QTest::newRow("UTF-16BE") << "utf16be.htm" << QByteArray("\xfe\xff\xd5\x5c\0<");
@@ -477,8 +477,9 @@ void TestDocument::saveAsOntoAFolderAsksAgain() {
     QCOMPARE(m_dialogs->fileRequests.size(), 2);
     QCOMPARE(m_dialogs->fileRequests[1].fileName, folder);
     QCOMPARE(m_dialogs->messages.size(), 1); // no question about replacing the folder
-    QCOMPARE(m_dialogs->messages[0].text, QDir::toNativeSeparators(folder) +
-                                              u"\r\n폴더입니다. 저장할 파일 이름을 골라 주세요."_qs);
+    QCOMPARE(m_dialogs->messages[0].text,
+             QDir::toNativeSeparators(folder) +
+                 u"\r\n폴더입니다. 저장할 파일 이름을 골라 주세요."_qs);
     QCOMPARE(m_dialogs->messages[0].buttons, Dialogs::Buttons::Ok);
     QCOMPARE(readBytes(target), QByteArray("<p>x</p>"));
     QCOMPARE(m_form->document().path(), target);
