@@ -366,24 +366,26 @@ void TestTextFile::fullDisk() {
     const QByteArray mountPoint = QFile::encodeName(dir.path());
     if (::mount("korvel-test", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("cannot mount a small file system here");
+    // A small page, and a disk with no room left: the new text fits in a write buffer, so the
+    // failure shows only when it is flushed, after the last write call.
     const QString path = dir.filePath(u"page.htm"_qs);
-    writeBytes(path, QByteArray(8000, 'o'));
-    // Fill the disk up to the last few blocks.
+    writeBytes(path, QByteArray(3000, 'o'));
+    const QString fillerPath = dir.filePath(u"filler"_qs);
     {
-        QFile filler(dir.filePath(u"filler"_qs));
+        QFile filler(fillerPath);
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'f');
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    QFile::resize(dir.filePath(u"filler"_qs), QFileInfo(dir.filePath(u"filler"_qs)).size() - 8192);
     const QStringList before = filesIn(dir.path());
     QString why;
-    QVERIFY(!TextFile::write(path, QByteArray(20000, 'n'), &why));
+    QVERIFY(!TextFile::write(path, QByteArray(3000, 'n'), &why));
     QCOMPARE(why, u"디스크에 남은 공간이 없습니다."_qs);
-    QCOMPARE(readBytes(path), QByteArray(8000, 'o'));
+    QCOMPARE(readBytes(path), QByteArray(3000, 'o'));
     QCOMPARE(filesIn(dir.path()), before);
-    // What fits is written.
+    // Once there is room, it is written.
+    QFile::resize(fillerPath, QFileInfo(fillerPath).size() - 8192);
     QVERIFY2(TextFile::write(path, QByteArray(3000, 'n'), &why), qPrintable(why));
     QCOMPARE(readBytes(path), QByteArray(3000, 'n'));
     ::umount2(mountPoint.constData(), MNT_DETACH);
