@@ -74,17 +74,22 @@ std::unique_ptr<Form1> startOn(const QString& path) {
     return form;
 }
 
-// Types count characters at the middle of the box; the time of each keystroke in ms, paint
-// included.
-std::vector<double> typeInMiddle(RichTextBox& box, int count) {
+// Types count characters at the middle of the box; the wall and CPU time of each keystroke in
+// ms, everything it causes (events, one paint) included.
+struct KeyTimes {
+    std::vector<double> wall, cpu;
+};
+KeyTimes typeInMiddle(RichTextBox& box, int count) {
     box.SetSelStart(box.textLength() / 2);
-    std::vector<double> times;
-    QElapsedTimer t;
+    KeyTimes times;
+    Clock t;
     for (int i = 0; i < count; ++i) {
         t.start();
         QTest::keyClick(&box, char('a' + i % 26));
-        box.viewport()->repaint();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents(); // the paint the event loop does after the key
+
+        times.wall.push_back(t.wallMs());
+        times.cpu.push_back(t.cpu());
     }
     return times;
 }
@@ -155,24 +160,33 @@ int main(int argc, char* argv[]) {
     RichTextBox& one = *form->Text1;
     std::printf("1 MB one-line page: %lld bytes, %d characters, %d line(s)\n",
                 (long long)QFileInfo(linePath).size(), one.textLength(), one.GetLineCount());
-    typeInMiddle(one, 3); // warm-up
-    const std::vector<double> shell = typeInMiddle(one, 30);
-    std::printf(
-        "  keystroke, main window:  median %8.2f ms, worst %8.2f ms   goal median <= 30 ms\n",
-        median(shell), *std::max_element(shell.begin(), shell.end()));
-
-    // The same text, font and colours without the window around it.
+    // The same text, font and colours without the window around it, typed into in turns with
+    // the window so that both see the same machine.
     RichTextBox bare;
     bare.SetRightMargin(99999);
     bare.SetFont(one.Font());
     bare.SetTextRTF(one.TextRTF());
     bare.resize(one.size());
     bare.show();
+    typeInMiddle(one, 3); // warm-up
     typeInMiddle(bare, 3);
-    const std::vector<double> alone = typeInMiddle(bare, 30);
-    std::printf("  keystroke, bare box:     median %8.2f ms, worst %8.2f ms\n", median(alone),
-                *std::max_element(alone.begin(), alone.end()));
-    std::printf("  the window's own handling per key: %.2f ms (difference of medians)\n",
-                median(shell) - median(alone));
+    KeyTimes shell, alone;
+    for (int round = 0; round < 6; ++round) {
+        for (auto [box, into] : {std::pair{&one, &shell}, std::pair{&bare, &alone}}) {
+            const KeyTimes some = typeInMiddle(*box, 5);
+            into->wall.insert(into->wall.end(), some.wall.begin(), some.wall.end());
+            into->cpu.insert(into->cpu.end(), some.cpu.begin(), some.cpu.end());
+        }
+    }
+    std::printf("  keystroke, main window:  median %8.2f ms, worst %8.2f ms (cpu median %8.2f ms)"
+                "   goal median <= 30 ms\n",
+                median(shell.wall), *std::max_element(shell.wall.begin(), shell.wall.end()),
+                median(shell.cpu));
+    std::printf(
+        "  keystroke, bare box:     median %8.2f ms, worst %8.2f ms (cpu median %8.2f ms)\n",
+        median(alone.wall), *std::max_element(alone.wall.begin(), alone.wall.end()),
+        median(alone.cpu));
+    std::printf("  the window's own handling per key: %.2f ms cpu (difference of medians)\n",
+                median(shell.cpu) - median(alone.cpu));
     return 0;
 }
