@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>
@@ -21,8 +22,9 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtKorean);
     korvel::installSettingsAndConversion();
 
-    // The whole argument text is one path, spaces included.
-    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+    // The whole argument text is one path, spaces included; relative to where we were started.
+    const QString commandLine = korvel::commandLinePath(
+        QApplication::arguments().mid(1).join(QLatin1Char(' ')), QDir::currentPath());
 
     std::unique_ptr<korvel::Form1> form;
     auto* splash = new korvel::Start(commandLine, QApplication::applicationDirPath());

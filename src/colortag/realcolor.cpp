@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -96,6 +97,26 @@ bool copySelectedFormats(const RichTextBox& from, RichTextBox& to) {
     }
     out.endEditBlock();
     return true;
+}
+
+// Colouring is never a step of the source window's undo history. After a load there is nothing
+// to undo, and the colours leave no step at all; otherwise they join the edit before them, so
+// that Ctrl+Z takes back what the user did rather than only stripping colours.
+template <typename Apply> void outsideUndoHistory(QTextDocument* doc, Apply&& apply) {
+    if (!doc->isUndoRedoEnabled()) {
+        apply();
+        return;
+    }
+    if (doc->availableUndoSteps() == 0) {
+        doc->setUndoRedoEnabled(false);
+        const auto back = qScopeGuard([doc] { doc->setUndoRedoEnabled(true); });
+        apply();
+        return;
+    }
+    QTextCursor joined(doc);
+    joined.joinPreviousEditBlock();
+    const auto close = qScopeGuard([&joined] { joined.endEditBlock(); });
+    apply();
 }
 
 } // namespace
@@ -208,12 +229,14 @@ void RealColor::runConversion() {
     // the next best source, and pasting the rich text the last resort.
     step([&] {
         if (source_.SelLength() <= 0 || TA->SelLength() <= 0) return;
-        if (copySelectedFormats(*TA, source_)) return;
-        RichTextBox& coloured = *TTT->box();
-        coloured.SetSelStart(0);
-        coloured.SetSelLength(coloured.textLength());
-        if (copySelectedFormats(coloured, source_)) return;
-        source_.SetSelRTF(TA->SelRTF());
+        outsideUndoHistory(source_.document(), [&] {
+            if (copySelectedFormats(*TA, source_)) return;
+            RichTextBox& coloured = *TTT->box();
+            coloured.SetSelStart(0);
+            coloured.SetSelLength(coloured.textLength());
+            if (copySelectedFormats(coloured, source_)) return;
+            source_.SetSelRTF(TA->SelRTF());
+        });
     });
     restoreSource();
     accept();

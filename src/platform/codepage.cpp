@@ -103,16 +103,24 @@ QString decodeWith(Converter& conv, QByteArrayView bytes) {
 Converter& to949() {
     return converter("CP949", "UTF-16LE");
 }
-Converter& from949() {
-    return converter("UTF-16LE", "CP949");
-}
 
-// Byte length of every BMP code unit in CP949, built once from the double-byte table.
-const std::array<unsigned char, 65536>& widthTable() {
-    static std::array<unsigned char, 65536> table;
+struct Tables {
+    std::array<unsigned char, 65536> width; // bytes of every BMP code unit in CP949
+    std::array<bool, 65536> validPair;      // lead << 8 | trail decodes to one character
+    // The character of each double-byte code that encodes back to the same two bytes; 0 for the
+    // rest (a few codes share a character with another code and would come back changed).
+    std::array<char16_t, 65536> pairChar;
+};
+
+// Built once from the double-byte table.
+const Tables& tables() {
+    static Tables t;
     static std::once_flag once;
     std::call_once(once, [] {
-        table.fill(1);
+        t.width.fill(1);
+        t.validPair.fill(false);
+        t.pairChar.fill(0);
+        Converter back("CP949", "UTF-16LE");
         QByteArray pairs;
         pairs.reserve(126 * 190 * 2);
         for (int lead = 0x81; lead <= 0xFE; ++lead)
@@ -129,19 +137,51 @@ const std::array<unsigned char, 65536>& widthTable() {
             char* outp = reinterpret_cast<char*>(ch);
             size_t outLeft = sizeof ch;
             if (iconv(conv.get(), &in, &inLeft, &outp, &outLeft) != size_t(-1) && inLeft == 0 &&
-                outLeft == sizeof ch - 2)
-                table[ch[0]] = 2;
+                outLeft == sizeof ch - 2) {
+                t.width[ch[0]] = 2;
+                const auto lead = static_cast<unsigned char>(pairs[i]);
+                const auto trail = static_cast<unsigned char>(pairs[i + 1]);
+                char again[4];
+                char* from = reinterpret_cast<char*>(ch);
+                size_t fromLeft = 2;
+                char* to = again;
+                size_t toLeft = sizeof again;
+                if (iconv(back.get(), &from, &fromLeft, &to, &toLeft) != size_t(-1) &&
+                    toLeft == sizeof again - 2 && static_cast<unsigned char>(again[0]) == lead &&
+                    static_cast<unsigned char>(again[1]) == trail) {
+                    t.validPair[size_t(lead) << 8 | trail] = true;
+                    t.pairChar[size_t(lead) << 8 | trail] = ch[0];
+                }
+            }
         }
     });
-    return table;
+    return t;
 }
 
 } // namespace
 
 QString decode949(QByteArrayView bytes) {
-    Converter& conv = from949();
-    if (!conv.ok()) return decodeUtf8(bytes);
-    return decodeWith(conv, bytes);
+    // From the table of codes that come back as they were; every other byte is kept as a
+    // reserved code point, so that any file is written back unchanged.
+    const auto& pairChar = tables().pairChar;
+    QString out;
+    out.resize(bytes.size());
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+        } else if (i + 1 < n && pairChar[size_t(b) << 8 | p[i + 1]]) {
+            *o++ = pairChar[size_t(b) << 8 | p[i + 1]];
+            ++i;
+        } else {
+            *o++ = char16_t(kReservedBase + b - 0x80);
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
 }
 
 QString decodeCodePage(int codePage, QByteArrayView bytes) {
@@ -155,6 +195,26 @@ QByteArray encode949(QStringView text, bool* lossless) {
     if (lossless) *lossless = true;
     QByteArray out;
     out.reserve(text.size() + text.size() / 2);
+    append949(out, text, lossless);
+    return out;
+}
+
+bool couldBe949(QByteArrayView bytes) {
+    const auto& valid = tables().validPair;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        if (end - p < 2 || !valid[size_t(p[0]) << 8 | p[1]]) return false;
+        p += 2;
+    }
+    return true;
+}
+
+void append949(QByteArray& out, QStringView text, bool* lossless) {
     Converter& conv = to949();
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -162,8 +222,15 @@ QByteArray encode949(QStringView text, bool* lossless) {
     while (p < end) {
         const char16_t c = *p;
         if (c < 0x80) {
-            out.append(char(c));
-            ++p;
+            // An ASCII run is copied in one go.
+            const char16_t* q = p;
+            while (q < end && *q < 0x80)
+                ++q;
+            const qsizetype at = out.size();
+            out.resize(at + (q - p));
+            char* o = out.data() + at;
+            for (; p < q; ++p)
+                *o++ = char(*p);
             continue;
         }
         if (isReserved(c)) {
@@ -208,14 +275,13 @@ QByteArray encode949(QStringView text, bool* lossless) {
         }
         p = q;
     }
-    return out;
 }
 
 int bytes949(char16_t ch) {
     if (ch < 0x80 || isReserved(ch)) return 1;
     if (ch >= 0xAC00 && ch <= 0xD7A3)
         return 2; // every modern Hangul syllable has a double-byte code
-    return widthTable()[ch];
+    return tables().width[ch];
 }
 
 qsizetype byteCount949(QStringView text) {
@@ -281,38 +347,51 @@ QString decodeUtf8(QByteArrayView bytes) {
 QByteArray encodeUtf8(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
+    appendUtf8(out, text);
+    return out;
+}
+
+void appendUtf8(QByteArray& out, QStringView text) {
+    // Written through a pointer into room for the longest form, then cut to what was used.
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 3);
+    auto* o = reinterpret_cast<unsigned char*>(out.data()) + at;
     const qsizetype n = text.size();
+    const char16_t* in = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = text[i].unicode();
+        char32_t c = in[i];
         if (c < 0x80) {
-            out.append(char(c));
+            *o++ = static_cast<unsigned char>(c);
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < n &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), in[i + 1]);
             ++i;
         } else if (isReserved(char16_t(c))) {
-            out.append(char(c - kReservedBase + 0x80));
+            *o++ = static_cast<unsigned char>(c - kReservedBase + 0x80);
             continue;
+        } else if (c >= 0xDC00 && c <= 0xDC02) {
+            // The stand-ins a text document keeps for U+2029, U+FDD0 and U+FDD1.
+            c = c == 0xDC00 ? 0x2029 : c == 0xDC01 ? 0xFDD0 : 0xFDD1;
         } else if (QChar::isSurrogate(c)) {
             c = 0xFFFD;
         }
         if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            // Two code units in, four bytes out: within the room of six.
+            *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
-    return out;
+    out.truncate(reinterpret_cast<char*>(o) - out.data());
 }
 
 } // namespace korvel::CodePage

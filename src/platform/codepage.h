@@ -11,6 +11,11 @@ namespace korvel::CodePage {
 QString decode949(QByteArrayView bytes);
 // lossless is set false when a character has no CP949 form (it is then written as '?').
 QByteArray encode949(QStringView text, bool* lossless = nullptr);
+// The same, appended to out; lossless is only ever set false.
+void append949(QByteArray& out, QStringView text, bool* lossless = nullptr);
+// True when every byte from 0x80 up starts a double-byte code that CP949 defines, so that the
+// bytes read as CP949 text without a single invalid byte.
+bool couldBe949(QByteArrayView bytes);
 // Number of bytes the text takes in CP949 (characters without a CP949 form count as one byte).
 qsizetype byteCount949(QStringView text);
 // Bytes one UTF-16 code unit takes in CP949: 1 for ASCII, 2 for a Hangul syllable, ...
@@ -23,5 +28,6 @@ QString decodeCodePage(int codePage, QByteArrayView bytes);
 // UTF-8 with the same reserved code points for invalid bytes.
 QString decodeUtf8(QByteArrayView bytes);
 QByteArray encodeUtf8(QStringView text);
+void appendUtf8(QByteArray& out, QStringView text);
 
 } // namespace korvel::CodePage

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <functional>
 
 namespace korvel {
@@ -22,38 +23,29 @@ namespace {
 constexpr char16_t kParagraph = 0x2029;
 
 QString toInternal(QStringView text) {
-    // Inside the document a line break is a single '\n'.
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != '\r' && c != '\n') continue;
-        out.append(text.sliced(from, i - from));
-        out.append(QLatin1Char('\n'));
-        if (c == '\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-        from = i + 1;
-    }
-    out.append(text.sliced(from));
-    return out;
+    return DocumentText::fromPlain(text);
 }
 
 QString toCrLf(QStringView raw) {
-    const qsizetype breaks = raw.count(QChar(kParagraph));
-    QString out;
-    out.reserve(raw.size() + breaks);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = raw.indexOf(QChar(kParagraph), from);
-        if (at < 0) break;
-        out.append(raw.sliced(from, at - from));
-        out.append(QLatin1StringView("\r\n"));
-        from = at + 1;
-    }
-    out.append(raw.sliced(from));
-    return out;
+    return DocumentText::toCrLf(raw);
 }
+
+// The form of the line break before a block, kept as a block property for the breaks of a loaded
+// file that differ from its most common one: (unique number << 2) | form. Qt copies a block's
+// format into the blocks split off it, so a block whose number repeats the one before it got a
+// break typed by the user; joining lines keeps the first block's format, and undo restores
+// formats, so a break keeps its form for as long as it exists.
+constexpr int kBreakProperty = QTextFormat::UserProperty + 0x4C;
+
+// Source text needs no typographic shaping (ligatures, kerning); scripts that cannot be read
+// without it still get it. Skipping it halves the layout of a long line after each edit.
+QFont withoutShaping(QFont f) {
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    return f;
+}
+
+// Lines longer than this keep their shaped glyphs between edits (a few dozen bytes a character).
+constexpr int kLongLine = 4096;
 
 // Windows virtual-key codes for Qt keys, so key handlers see the codes they were written for.
 const QHash<int, int>& vkTable() {
@@ -147,7 +139,7 @@ int buttonMask(Qt::MouseButtons b) {
 
 bool inSet(QChar ch, QStringView set) {
     if (ch.unicode() == kParagraph) return set.contains(u'\r') || set.contains(u'\n');
-    return set.contains(ch);
+    return set.contains(QChar(DocumentText::original(ch.unicode())));
 }
 
 } // namespace
@@ -170,6 +162,7 @@ struct RichTextBox::Impl {
     bool pressedInside = false;
     int lastUndo = 0; // undo and redo steps as last seen, to tell an undo from an edit
     int lastRedo = 0;
+    int nextBreakNumber = 1; // also: whether any block carries a break form (above 1)
     std::function<void()>
         notify; // raises Change and SelChange for what changed since the last call
 
@@ -183,6 +176,7 @@ struct RichTextBox::Impl {
 };
 
 RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) {
+    document()->setDefaultFont(withoutShaping(font()));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(false);
     // The space right of a narrow wrap width belongs to the box: it shows the box's colour.
@@ -191,6 +185,13 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent), d(new Impl) 
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int pos, int removed, int added) {
                 QTextDocument* doc = document();
+                // A long line is shaped whole by every layout; its layout keeps the shaped glyphs,
+                // so that placing the caret and painting after an edit do not shape it again.
+                for (QTextBlock b = doc->findBlock(pos); b.isValid() && b.position() <= pos + added;
+                     b = b.next()) {
+                    if (b.length() > kLongLine && !b.layout()->cacheEnabled())
+                        b.layout()->setCacheEnabled(true);
+                }
                 const int undo = doc->availableUndoSteps();
                 const int redo = doc->availableRedoSteps();
                 // Undo adds a redo step; redo takes one and adds an undo step.
@@ -293,6 +294,7 @@ void RichTextBox::SetText(const QString& text) {
     const QString internal = toInternal(text);
     d->compound([&] {
         setPlainText(internal);
+        d->nextBreakNumber = 1;
         d->textChangePending = true; // a load is a change even when the text is the same
     });
 }
@@ -466,12 +468,21 @@ void RichTextBox::SetSelFontSize(double points) {
 }
 
 QFont RichTextBox::Font() const {
-    return document()->defaultFont();
+    // As it was given: without the shaping hint the document's font carries.
+    QFont f = document()->defaultFont();
+    f.setStyleStrategy(font().styleStrategy());
+    return f;
 }
 
 void RichTextBox::SetFont(const QFont& font) {
     setFont(font);
-    document()->setDefaultFont(font);
+    document()->setDefaultFont(withoutShaping(font));
+}
+
+void RichTextBox::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    // The editor gives the document the widget's font; keep the hint on it.
+    if (e->type() == QEvent::FontChange) document()->setDefaultFont(withoutShaping(font()));
 }
 
 // ------------------------------------------------------------------------------ files
@@ -485,18 +496,57 @@ bool RichTextBox::SetFileName(const QString& path) {
 }
 
 bool RichTextBox::LoadFile(const QString& path, int fileType, QString* reason) {
-    const std::optional<QByteArray> bytes = TextFile::read(path, reason);
+    return load(path, fileType, TextKind::Data, reason, nullptr);
+}
+
+bool RichTextBox::LoadDocument(const QString& path, QString* reason, QString* documentText) {
+    return load(path, FileRtf, TextKind::Document, reason, documentText);
+}
+
+bool RichTextBox::load(const QString& path, int fileType, TextKind kind, QString* reason,
+                       QString* documentText) {
+    std::optional<QByteArray> bytes = TextFile::read(path, reason);
     if (!bytes) return false;
     if (fileType == FileRtf && TextFile::looksLikeRtf(*bytes)) {
         SetTextRTF(QString::fromLatin1(*bytes));
         d->loadedFormat = TextFormat{}; // a plain save of it is a system code page file
+        if (documentText) *documentText = rawText();
     } else {
-        const DecodedText decoded = TextFile::decode(*bytes);
-        d->loadedFormat = decoded.format;
-        SetText(decoded.text);
+        std::optional<LaidOutText> laid = TextFile::layOut(*bytes, kind, reason);
+        if (!laid) return false;
+        bytes.reset(); // the text is all that is needed from here on
+        setLaidOut(*laid);
+        if (documentText) *documentText = std::move(laid->text);
     }
     d->fileName = path;
     return true;
+}
+
+void RichTextBox::setLaidOut(const LaidOutText& laid) {
+    d->compound([&] {
+        setPlainText(laid.text);
+        d->nextBreakNumber = 1; // the blocks that carried numbers are gone
+        d->textChangePending = true;
+        if (!laid.otherBreaks.empty()) {
+            QTextDocument* doc = document();
+            QTextCursor c(doc);
+            c.beginEditBlock();
+            QTextBlock block = doc->firstBlock();
+            int number = 0;
+            for (const auto& [breakNumber, form] : laid.otherBreaks) {
+                // Break k lies before block k + 1.
+                for (; number < breakNumber + 1 && block.isValid(); ++number)
+                    block = block.next();
+                if (!block.isValid()) break;
+                QTextBlockFormat format;
+                format.setProperty(kBreakProperty, (d->nextBreakNumber++ << 2) | int(form));
+                QTextCursor(block).mergeBlockFormat(format);
+            }
+            c.endEditBlock();
+            doc->clearUndoRedoStacks();
+        }
+    });
+    d->loadedFormat = laid.format;
 }
 
 TextFormat RichTextBox::LoadedFormat() const {
@@ -507,10 +557,62 @@ void RichTextBox::SetLoadedFormat(const TextFormat& format) {
     d->loadedFormat = format;
 }
 
+QString RichTextBox::rawText() const {
+    return document()->toRawText();
+}
+
+QByteArray RichTextBox::EncodeText(const TextFormat& format, bool* lossless,
+                                   const QString* documentText) const {
+    const QTextDocument* doc = document();
+    const QString own = documentText ? QString() : rawText();
+    const QString& text = documentText ? *documentText : own;
+    TextFile::Encoder encoder(format, text.size() + text.size() / 4);
+    if (d->nextBreakNumber == 1) {
+        // No break of a loaded file differs from the common one: no block needs looking at.
+        encoder.appendText(text, [&](int) { return format.lineEnd; });
+        if (lossless) *lossless = encoder.lossless();
+        return encoder.take();
+    }
+    // Breaks are numbered in order, so the blocks after them are visited in order too.
+    QTextBlock after = doc->firstBlock();
+    int previousNumber = -1;
+    encoder.appendText(text, [&](int) {
+        after = after.next();
+        const QVariant value = after.blockFormat().property(kBreakProperty);
+        const int previous =
+            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
+        if (!value.isValid() || value.toInt() >> 2 == previous) return format.lineEnd;
+        return TextFormat::LineEnd(value.toInt() & 3);
+    });
+    if (lossless) *lossless = encoder.lossless();
+    return encoder.take();
+}
+
+QByteArray RichTextBox::EncodeSelection(const TextFormat& format, bool* lossless) const {
+    const QTextCursor c = textCursor();
+    const QTextDocument* doc = document();
+    const QString text = c.selectedText();
+    TextFile::Encoder encoder(format, text.size());
+    QTextBlock after = doc->findBlock(c.selectionStart());
+    int previousNumber = -1;
+    if (const QVariant v = after.blockFormat().property(kBreakProperty); v.isValid())
+        previousNumber = v.toInt() >> 2;
+    encoder.appendText(text, [&](int) {
+        after = after.next();
+        const QVariant value = after.blockFormat().property(kBreakProperty);
+        const int previous =
+            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
+        if (!value.isValid() || value.toInt() >> 2 == previous) return format.lineEnd;
+        return TextFormat::LineEnd(value.toInt() & 3);
+    });
+    if (lossless) *lossless = encoder.lossless();
+    return encoder.take();
+}
+
 bool RichTextBox::SaveFile(const QString& path, int fileType, QString* reason) const {
     const QByteArray bytes =
-        fileType == FileRtf ? TextRTF().toLatin1() : TextFile::encode(Text(), d->loadedFormat);
-    return TextFile::writeAtomic(path, bytes, reason);
+        fileType == FileRtf ? TextRTF().toLatin1() : EncodeText(d->loadedFormat, nullptr);
+    return TextFile::write(path, bytes, reason);
 }
 
 void RichTextBox::SelPrint(QPrinter* printer) const {
@@ -563,7 +665,7 @@ int RichTextBox::Find(const QString& text, std::optional<int> start, std::option
         QTextDocument::FindFlags flags;
         if (cs == Qt::CaseSensitive) flags |= QTextDocument::FindCaseSensitively;
         if (options & FindWholeWord) flags |= QTextDocument::FindWholeWords;
-        const QTextCursor hit = document()->find(text, positionFromOffset(from), flags);
+        const QTextCursor hit = document()->find(toInternal(text), positionFromOffset(from), flags);
         if (!hit.isNull()) {
             foundAt = offsetFromPosition(hit.selectionStart());
             foundEnd = offsetFromPosition(hit.selectionEnd());
@@ -811,8 +913,51 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
+    const bool undo = e->matches(QKeySequence::Undo);
+    if ((undo || e->matches(QKeySequence::Redo)) && !isReadOnly() &&
+        document()->isUndoRedoEnabled()) {
+        stepHistory(!undo);
+        e->accept();
+        return;
+    }
 
     typed(e);
+}
+
+// Formatting steps (colours, fonts) are no stops of their own in the history: an undo goes back
+// over them to the first step that changes the text, and a redo takes the formatting that
+// followed that step along, so that Ctrl+Z never just strips colours.
+void RichTextBox::stepHistory(bool redo) {
+    QTextDocument* doc = document();
+    QTextCursor cursor = textCursor();
+    QString text = doc->toRawText();
+    auto textMoved = [&] {
+        QString now = doc->toRawText();
+        const bool moved = now != text;
+        text = std::move(now);
+        return moved;
+    };
+    d->compound([&] {
+        while (redo ? doc->isRedoAvailable() : doc->isUndoAvailable()) {
+            if (redo)
+                doc->redo(&cursor);
+            else
+                doc->undo(&cursor);
+            if (textMoved()) break;
+        }
+        if (redo) {
+            QTextCursor probe = cursor;
+            while (doc->isRedoAvailable()) {
+                doc->redo(&probe);
+                if (textMoved()) {
+                    doc->undo(&probe);
+                    break;
+                }
+            }
+        }
+        setTextCursor(cursor);
+    });
+    ensureCursorVisible();
 }
 
 void RichTextBox::keyReleaseEvent(QKeyEvent* e) {
@@ -863,8 +1008,8 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
         // Line breaks count two towards the limit, as they do in Text().
         int used = 0;
         qsizetype keep = 0;
-        while (keep < text.size() && used + (text[keep] == u'\n' ? 2 : 1) <= room) {
-            used += text[keep] == u'\n' ? 2 : 1;
+        while (keep < text.size() && used + (text[keep] == QChar(kParagraph) ? 2 : 1) <= room) {
+            used += text[keep] == QChar(kParagraph) ? 2 : 1;
             ++keep;
         }
         text.truncate(keep);

@@ -59,14 +59,28 @@ public:
     // Files. SetFileName loads as RTF when the file begins with the RTF signature, else as text.
     QString FileName() const;
     bool SetFileName(const QString& path);
-    // FileRtf detects the RTF signature; FileText always loads plain text. Returns false and
-    // leaves the box as it was when the file cannot be read (reason set).
+    // FileRtf detects the RTF signature; FileText always loads plain text, in the system code
+    // page (program data is never guessed). Returns false and leaves the box as it was when the
+    // file cannot be read (reason set). Every line break keeps its form for SaveFile.
     bool LoadFile(const QString& path, int fileType = FileRtf, QString* reason = nullptr);
+    // A user's document: RTF by its signature, else plain text in the encoding its bytes show
+    // (byte-order mark, declared charset, UTF-8 that cannot be code page 949). documentText
+    // receives the text as the document now holds it (see rawText()).
+    bool LoadDocument(const QString& path, QString* reason = nullptr,
+                      QString* documentText = nullptr);
     // Format of the last plain-text load (CP949, CR LF for a box that never loaded a file).
     TextFormat LoadedFormat() const;
     void SetLoadedFormat(const TextFormat& format);
     // Writes the plain text in LoadedFormat() (format FileText), or RTF (FileRtf), atomically.
     bool SaveFile(const QString& path, int fileType = FileText, QString* reason = nullptr) const;
+    // The plain text as a file's bytes: each line break a loaded file had in the form it had,
+    // breaks typed since in format.lineEnd. documentText may pass rawText() already taken.
+    QByteArray EncodeText(const TextFormat& format, bool* lossless = nullptr,
+                          const QString* documentText = nullptr) const;
+    QByteArray EncodeSelection(const TextFormat& format, bool* lossless = nullptr) const;
+    // The text as the document holds it: one U+2029 per line break, and stand-ins for the
+    // characters U+2029, U+FDD0 and U+FDD1 (see DocumentText). Positions index it directly.
+    QString rawText() const;
 
     // Prints the selection, or everything when nothing is selected, with its formatting.
     void SelPrint(QPrinter* printer) const;
@@ -132,10 +146,16 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    bool load(const QString& path, int fileType, TextKind kind, QString* reason,
+              QString* documentText);
+    void setLaidOut(const LaidOutText& laid);
+    void stepHistory(bool redo);
+
     struct Impl;
     Impl* d;
 };

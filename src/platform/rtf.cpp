@@ -1,6 +1,7 @@
 #include "rtf.h"
 
 #include "codepage.h"
+#include "textfile.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -17,7 +18,9 @@ namespace {
 // Appends text in RTF: specials escaped, non-ASCII as \uN with a two-byte CP949 fallback
 // (the header sets \uc2).
 void appendEscaped(QString& out, QStringView text, bool& needSpace) {
-    for (const QChar ch : text) {
+    for (QChar ch : text) {
+        // Characters the document keeps as stand-ins are written as themselves.
+        ch = QChar(DocumentText::original(ch.unicode()));
         const char16_t c = ch.unicode();
         if (c >= 0x20 && c < 0x80) {
             if (needSpace) {
@@ -603,8 +606,16 @@ QList<Run> read(QStringView rtf) {
 }
 
 void insert(QTextCursor& cursor, const QList<Run>& runs) {
-    for (const Run& r : runs)
-        cursor.insertText(r.text, r.format);
+    for (const Run& r : runs) {
+        // '\n' ends a paragraph; every other character is text, also those the document would
+        // take for structure.
+        const QStringList paragraphs = r.text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0) cursor.insertText(QStringLiteral("\n"), r.format);
+            if (!paragraphs[i].isEmpty())
+                cursor.insertText(DocumentText::fromPlain(paragraphs[i]), r.format);
+        }
+    }
 }
 
 } // namespace korvel::Rtf

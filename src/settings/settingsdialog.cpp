@@ -60,9 +60,9 @@ int UserSeting::showFor(SettingsHost& host) {
     return Dialogs::showModal(&dialog);
 }
 
-SettingsData* UserSeting::live() {
-    if (!open_ || filling_) return nullptr;
-    return &Settings::editableData();
+void UserSeting::live(const std::function<void(SettingsData&)>& change) {
+    if (!open_ || filling_) return;
+    Settings::edit(change);
 }
 
 void UserSeting::buildUi() {
@@ -166,7 +166,7 @@ void UserSeting::buildUi() {
 }
 
 void UserSeting::fillFromSettings() {
-    const SettingsData& d = Settings::data();
+    const SettingsData d = Settings::data();
     filling_ = true;
     for (int i = 0; i < 4; ++i) {
         programName[i]->setText(d.programName[i]);
@@ -190,17 +190,16 @@ void UserSeting::fillFromSettings() {
 void UserSeting::connectFields() {
     for (int i = 0; i < 4; ++i) {
         connect(programName[i], &QLineEdit::textChanged, this, [this, i](const QString& t) {
-            if (auto* d = live()) d->programName[i] = t;
+            live([&](SettingsData& d) { d.programName[i] = t; });
         });
         connect(programPath[i], &QLineEdit::textChanged, this, [this, i](const QString& t) {
-            if (auto* d = live()) d->programPath[i] = t;
+            live([&](SettingsData& d) { d.programPath[i] = t; });
         });
         connect(browse[i], &QPushButton::clicked, this, [this, i] { browseProgram(i); });
     }
     for (int k = 0; k < 6; ++k) {
-        connect(MM[k], &QPlainTextEdit::textChanged, this, [this, k] {
-            if (auto* d = live()) d->boilerplate[k] = toCrLf(MM[k]);
-        });
+        connect(MM[k], &QPlainTextEdit::textChanged, this,
+                [this, k] { live([&](SettingsData& d) { d.boilerplate[k] = toCrLf(MM[k]); }); });
     }
     const std::pair<QLineEdit*, QString SettingsData::*> fontFields[] = {
         {A1, &SettingsData::fontName},
@@ -209,7 +208,7 @@ void UserSeting::connectFields() {
         {A4, &SettingsData::fontItalic}};
     for (auto [edit, member] : fontFields) {
         connect(edit, &QLineEdit::textChanged, this, [this, member](const QString& t) {
-            if (auto* d = live()) d->*member = t;
+            live([&](SettingsData& d) { d.*member = t; });
         });
     }
     connect(RColor, &QLineEdit::textChanged, this, &UserSeting::limitChanged);
@@ -228,7 +227,7 @@ void UserSeting::limitChanged(const QString& text) {
         RColor->setText(QString::number(Settings::maxColourLimit)); // re-enters with "7000"
         return;
     }
-    if (auto* d = live()) d->colourLimit = text;
+    live([&](SettingsData& d) { d.colourLimit = text; });
 }
 
 void UserSeting::chooseFont() {

@@ -3,6 +3,7 @@
 // the files, every edit goes straight into the in-memory settings, and closing discards them.
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,7 +49,8 @@ private:
     void chooseFont();
     void browseProgram(int index);
     void saveAndClose();
-    SettingsData* live(); // the in-memory settings while the dialog is open, else nullptr
+    // Applies the change to the in-memory settings while the dialog is open.
+    void live(const std::function<void(SettingsData&)>& change);
 
     SettingsHost* host_;
     QTabWidget* tabs_;

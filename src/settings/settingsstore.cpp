@@ -54,16 +54,22 @@ void setFolder(const QString& path) {
     g_data.reset();
 }
 
-const SettingsData& data() {
-    return editableData();
-}
-
-SettingsData& editableData() {
+namespace {
+SettingsData& held() {
     if (!g_data) {
         g_data = std::make_unique<SettingsData>();
         loadFiles(*g_data);
     }
     return *g_data;
+}
+} // namespace
+
+SettingsData data() {
+    return held();
+}
+
+void edit(const std::function<void(SettingsData&)>& change) {
+    change(held());
 }
 
 bool isLoaded() {
@@ -72,7 +78,7 @@ bool isLoaded() {
 
 void reload() {
     if (!g_data) {
-        editableData();
+        held();
         return;
     }
     loadFiles(*g_data);
@@ -101,12 +107,12 @@ std::optional<QString> readValue(const QString& path) {
         if (!box.LoadFile(path, RichTextBox::FileRtf)) return std::nullopt;
         return box.Text();
     }
-    return TextFile::decode(*bytes).text;
+    return TextFile::decodeData(*bytes).text;
 }
 
 bool writeValue(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return TextFile::writeAtomic(path, CodePage::encode949(text));
+    return TextFile::write(path, CodePage::encode949(text));
 }
 
 std::optional<double> toNumber(const QString& text) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace korvel {
@@ -29,10 +30,12 @@ constexpr int maxColourLimit = 7000;
 QString folder();
 void setFolder(const QString& path); // empty: back to the program folder's "set"
 
-// The values, loaded from the files on the first read.
-const SettingsData& data();
-// The same values for the settings dialog, which edits them in place while it is open.
-SettingsData& editableData();
+// The values, loaded from the files on the first read. A copy: it stays valid whatever happens
+// to the store afterwards (discard() included).
+SettingsData data();
+// Changes the values held in memory (loading them first if needed); the settings dialog edits
+// them this way while it is open.
+void edit(const std::function<void(SettingsData&)>& change);
 bool isLoaded();
 // Reads every file over the values held now (loading first if nothing is held yet).
 void reload();
@@ -49,7 +52,8 @@ inline constexpr const char* fontSizeFile = "fs.dat";
 inline constexpr const char* fontBoldFile = "fb.dat";
 inline constexpr const char* fontItalicFile = "fi.dat";
 
-// One value file: rich text gives its plain text, anything else is decoded as text.
+// One value file: rich text gives its plain text, anything else is code page 949 text (never
+// guessed: the same bytes may also read as UTF-8).
 // nullopt when the file is missing or unreadable.
 std::optional<QString> readValue(const QString& path);
 // Writes the text in code page 949 with no line end added; false when it could not be written.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -23,6 +24,8 @@ namespace {
 const QString kAppTitle = QStringLiteral("Korvel HTML Editor");
 const QString kSaveAsTitle = QStringLiteral("다른 이름으로 저장하기");
 const QString kUntitled = QStringLiteral("제목없음");
+const QString kOpenFailed = QStringLiteral("파일을 열지 못했습니다.");
+const QString kSaveFailed = QStringLiteral("파일을 저장하지 못했습니다.");
 
 bool samePath(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
@@ -34,18 +37,23 @@ bool samePath(const QString& a, const QString& b) {
 
 Document::Document(Form1& window) : QObject(&window), m_window(window) {
     // The box may raise its selection change while the document is still reporting the edit,
-    // before the counter has seen it; the counter then brings the panel up to date itself.
-    connect(&m_counter, &ByteCounter::recounted, this,
-            [this] { m_window.setPanelText(2, byteCountText(m_counter.count())); });
+    // before the counter has seen it; the counter then brings the count up to date itself.
+    connect(&m_counter, &ByteCounter::recounted, this, [this] {
+        const qsizetype bytes = m_counter.count();
+        if (bytes == std::exchange(m_announcedBytes, bytes)) return;
+        emit byteCountChanged(bytes);
+    });
     connect(m_window.Text1, &RichTextBox::Change, this, [this] { m_textChanged = true; });
     follow(m_window.Text1->document());
 }
+
+Document::~Document() = default;
 
 void Document::follow(QTextDocument* doc) {
     if (QTextDocument* old = m_counter.document()) disconnect(old, nullptr, this, nullptr);
     m_counter.attach(doc);
     if (doc) connect(doc, &QTextDocument::contentsChange, this, &Document::onContentsChange);
-    m_unchangedChars = -1;
+    m_copyValid = false;
     m_textChanged = true;
 }
 
@@ -58,53 +66,85 @@ void Document::onContentsChange(int position, int removed, int added) {
     m_sameSuffix = qBound(0, qMin(m_sameSuffix, length - position - added), length);
     // The box may already have raised its selection change for this edit and judged it with the
     // ranges from before; when only the comparison could tell, judge it again now.
-    if (!m_textChanged && m_window.Text1->textLength() == m_unchanged.size()) {
-        m_modified = isModified(true);
-        m_window.CH1->setPixmap(m_window.Chkk[m_modified ? 1 : 0]);
-    }
+    if (!m_textChanged && length == m_unchanged.size()) setModified(isModified(true));
 }
 
-Document::~Document() = default;
-
-QString Document::path() const {
-    return m_window.DB.fileName;
-}
 QString Document::title() const {
-    return m_window.FileCap->text();
-}
-bool Document::saveEnabled() const {
-    return m_window.F[6]->isEnabled();
+    return m_path.isEmpty() ? kUntitled : m_path;
 }
 
 void Document::setPath(const QString& path) {
-    m_window.DB.fileName = path;
-    m_window.FileCap->setText(path.isEmpty() ? kUntitled : path);
-    m_window.F[6]->setEnabled(!path.isEmpty());
+    if (path == m_path) return;
+    const bool wasEnabled = saveEnabled();
+    m_path = path;
+    emit pathChanged(m_path);
+    emit titleChanged(title());
+    if (saveEnabled() != wasEnabled) emit saveEnabledChanged(saveEnabled());
 }
 
 void Document::setUntitled() {
     setPath(QString());
 }
 
+void Document::setModified(bool modified) {
+    if (modified == std::exchange(m_modified, modified)) return;
+    emit modifiedChanged(modified);
+}
+
+void Document::reportFailure(const QString& what, const QString& path, const QString& reason) {
+    Dialogs::message(&m_window,
+                     what + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) +
+                         QStringLiteral("\r\n") + reason,
+                     kAppTitle, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+}
+
 bool Document::openAt(const QString& path) {
     RichTextBox& text = *m_window.Text1;
-    const bool loaded = text.LoadFile(path, RichTextBox::FileRtf);
+    QString reason, loaded;
+    // The box stays as it was when the file cannot be read; so does everything else here. While
+    // it loads, the text is judged against no copy: nothing is announced until the new copy is.
+    bool loadedOk;
+    {
+        const QScopedValueRollback<bool> quiet(m_loading, true);
+        loadedOk = text.LoadDocument(path, &reason, &loaded);
+    }
+    if (!loadedOk) {
+        reportFailure(kOpenFailed, path, reason);
+        return false;
+    }
     setPath(path);
-    // The conversion only recolours, so the copy taken after it is the text just loaded.
+    // The conversion only recolours, so the copy is the text just loaded.
+    showColourConversion(text);
+    takeUnchangedCopy(std::move(loaded));
+    return true;
+}
+
+bool Document::openNamed(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) return openAt(path);
+    // Not there yet: a new document under that name, which Save creates.
+    RichTextBox& text = *m_window.Text1;
+    setPath(path);
+    refresh();
     showColourConversion(text);
     markSaved();
-    return loaded;
+    return true;
 }
 
 void Document::markSaved() {
+    takeUnchangedCopy(m_window.Text1->rawText());
+}
+
+void Document::takeUnchangedCopy(QString documentText) {
     QTextDocument* doc = m_window.Text1->document();
     if (m_counter.document() != doc) follow(doc);
-    m_unchanged = m_window.Text1->Text();
-    m_unchangedChars = doc->characterCount();
-    m_samePrefix = m_sameSuffix = m_unchangedChars - 1;
-    m_window.NC->SetText(m_unchanged);
-    m_modified = false;
+    // A copy that does not match the document (it was changed meanwhile) is taken anew.
+    if (documentText.size() != doc->characterCount() - 1) documentText = m_window.Text1->rawText();
+    m_unchanged = std::move(documentText);
+    m_samePrefix = m_sameSuffix = int(m_unchanged.size());
+    m_copyValid = true;
     m_textChanged = false;
+    setModified(false);
     refresh();
 }
 
@@ -116,45 +156,31 @@ bool Document::isModified(bool recheck) const {
     const RichTextBox& text = *m_window.Text1;
     QTextDocument* doc = text.document();
     if (!recheck && !m_textChanged && m_counter.document() == doc) return m_modified;
-    if (text.textLength() != m_unchanged.size()) return true;
-    if (m_counter.document() != doc || doc->characterCount() != m_unchangedChars)
-        return text.Text() != m_unchanged;
-    // Same length in both counts: only the stretch between the untouched ends can differ. Its
-    // offsets in the copy are its offsets in the text, since what lies before it is the same.
+    const int length = doc->characterCount() - 1;
+    if (length != m_unchanged.size()) return true;
+    if (!m_copyValid || m_counter.document() != doc) return text.rawText() != m_unchanged;
+    // Same length: only the stretch between the untouched ends can differ, and positions index
+    // the copy as they index the document.
     const int from = m_samePrefix;
-    const int to = m_unchangedChars - 1 - m_sameSuffix;
+    const int to = length - m_sameSuffix;
     if (from >= to) return false;
     QTextCursor range(doc);
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString middle = range.selectedText();
-    const int begin = text.offsetFromPosition(from);
-    const QStringView copy =
-        QStringView(m_unchanged).sliced(begin, text.offsetFromPosition(to) - begin);
-    // The box writes each paragraph separator as CR LF and every other character as it is.
-    qsizetype at = 0;
-    for (const QChar c : middle) {
-        if (c == QChar::ParagraphSeparator) {
-            if (at + 2 > copy.size() || copy[at] != u'\r' || copy[at + 1] != u'\n') return true;
-            at += 2;
-        } else {
-            if (at >= copy.size() || copy[at] != c) return true;
-            ++at;
-        }
-    }
-    return at != copy.size();
+    return QStringView(range.selectedText()) != QStringView(m_unchanged).sliced(from, to - from);
 }
 
 void Document::refresh() {
+    if (m_loading) return;
     RichTextBox& text = *m_window.Text1;
     // The box may have replaced its document; follow the new one.
     if (m_counter.document() != text.document()) follow(text.document());
     if (m_textChanged) {
-        m_modified = isModified();
+        setModified(isModified());
         m_textChanged = false;
     }
-    m_window.CH1->setPixmap(m_window.Chkk[m_modified ? 1 : 0]);
-    m_window.setPanelText(2, byteCountText(m_counter.count()));
+    const qsizetype bytes = m_counter.count();
+    if (bytes != std::exchange(m_announcedBytes, bytes)) emit byteCountChanged(bytes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,16 +197,20 @@ void Document::newWindow() {
     }
 }
 
-void Document::reportWriteFailure(const QString& path, const QString& reason) {
-    Dialogs::message(&m_window,
-                     QStringLiteral("파일을 저장하지 못했습니다.") + QStringLiteral("\r\n") +
-                         QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason,
-                     kAppTitle, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
-}
-
-bool Document::encodeForSave(const QString& plain, TextFormat& format, QByteArray& bytes) {
+bool Document::encodeForSave(TextFormat& format, QByteArray& bytes, bool selectionOnly) {
+    const RichTextBox& text = *m_window.Text1;
+    auto encode = [&](bool* lossless) {
+        if (selectionOnly) return text.EncodeSelection(format, lossless);
+        // The copy is the text when nothing changed; else one copy is taken, and kept as the
+        // next unchanged copy.
+        if (isModified())
+            m_pendingCopy = text.rawText();
+        else
+            m_pendingCopy = m_unchanged;
+        return text.EncodeText(format, lossless, &m_pendingCopy);
+    };
     bool lossless = true;
-    bytes = TextFile::encode(plain, format, &lossless);
+    bytes = encode(&lossless);
     if (lossless) return true;
     // Never drop characters silently: offer an encoding that holds them all.
     const Dialogs::Answer answer = Dialogs::message(
@@ -188,9 +218,14 @@ bool Document::encodeForSave(const QString& plain, TextFormat& format, QByteArra
         QStringLiteral("이 문서에는 %1(으)로 저장할 수 없는 글자가 있습니다. UTF-8로 저장할까요?")
             .arg(encodingName(format.encoding)),
         kAppTitle, Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
-    if (answer != Dialogs::Answer::Yes) return false;
+    if (answer != Dialogs::Answer::Yes) {
+        m_pendingCopy.clear();
+        return false;
+    }
     format.encoding = TextFormat::Encoding::Utf8;
-    bytes = TextFile::encode(plain, format);
+    format.bom = false;
+    bytes = selectionOnly ? text.EncodeSelection(format)
+                          : text.EncodeText(format, nullptr, &m_pendingCopy);
     return true;
 }
 
@@ -198,10 +233,11 @@ bool Document::writeDocument(const QString& path) {
     RichTextBox& text = *m_window.Text1;
     TextFormat format = text.LoadedFormat();
     QByteArray bytes;
-    if (!encodeForSave(text.Text(), format, bytes)) return false;
+    if (!encodeForSave(format, bytes, false)) return false;
     QString reason;
-    if (!TextFile::writeAtomic(path, bytes, &reason)) {
-        reportWriteFailure(path, reason);
+    if (!TextFile::write(path, bytes, &reason)) {
+        m_pendingCopy.clear();
+        reportFailure(kSaveFailed, path, reason);
         return false;
     }
     text.SetLoadedFormat(format);
@@ -210,7 +246,7 @@ bool Document::writeDocument(const QString& path) {
 
 void Document::afterSave(const QString& path) {
     setPath(path);
-    markSaved();
+    takeUnchangedCopy(std::exchange(m_pendingCopy, QString()));
     m_window.Text1->SetFocus();
 }
 
@@ -229,21 +265,36 @@ bool Document::saveAs() {
     request.filter =
         QStringLiteral("홈페이지 문서(*.HTM)|*.HTM|문서 파일(*.TXT)|*.TXT|모든 파일(*.*)|*.*");
     request.fileName = path();
-    const QString chosen = Dialogs::saveFile(&m_window, request);
-    if (chosen.isEmpty()) return false;
-    if (QFileInfo::exists(chosen) && !(!path().isEmpty() && samePath(chosen, path()))) {
-        const Dialogs::Answer answer =
+    for (;;) {
+        const QString chosen = Dialogs::saveFile(&m_window, request);
+        if (chosen.isEmpty()) return false;
+        if (QFileInfo(chosen).isDir()) {
+            // A folder cannot take the text: say so now and let the user choose again.
             Dialogs::message(&m_window,
-                             QStringLiteral("%1 파일이 이미 있습니다. 바꿀까요?")
-                                 .arg(QDir::toNativeSeparators(chosen)),
-                             kSaveAsTitle, Dialogs::Icon::Warning, Dialogs::Buttons::YesNo);
-        if (answer != Dialogs::Answer::Yes) return false;
+                             QDir::toNativeSeparators(chosen) +
+                                 QStringLiteral("\r\n폴더입니다. 저장할 파일 이름을 골라 주세요."),
+                             kSaveAsTitle, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+            request.fileName = chosen;
+            continue;
+        }
+        if (QFileInfo::exists(chosen) && !(!path().isEmpty() && samePath(chosen, path()))) {
+            const Dialogs::Answer answer =
+                Dialogs::message(&m_window,
+                                 QStringLiteral("%1 파일이 이미 있습니다. 바꿀까요?")
+                                     .arg(QDir::toNativeSeparators(chosen)),
+                                 kSaveAsTitle, Dialogs::Icon::Warning, Dialogs::Buttons::YesNo);
+            if (answer != Dialogs::Answer::Yes) return false;
+        }
+        if (!writeDocument(chosen)) return false;
+        db.title = request.title;
+        db.filter = request.filter;
+        afterSave(chosen);
+        return true;
     }
-    if (!writeDocument(chosen)) return false;
-    db.title = request.title;
-    db.filter = request.filter;
-    afterSave(chosen);
-    return true;
+}
+
+bool Document::saveOrSaveAs() {
+    return m_path.isEmpty() ? saveAs() : save();
 }
 
 void Document::saveSelection() {
@@ -258,13 +309,13 @@ void Document::saveSelection() {
     const QString chosen = Dialogs::saveFile(&m_window, request);
     if (chosen.isEmpty()) return;
     request.fileName = chosen;
-    // The selection is written like the document it came from.
+    // The selection is written like the document it came from, its line breaks as they were.
     TextFormat format = text.LoadedFormat();
     QByteArray bytes;
-    if (!encodeForSave(holder.Text(), format, bytes)) return;
+    if (!encodeForSave(format, bytes, true)) return;
     QString reason;
-    if (!TextFile::writeAtomic(chosen, bytes, &reason)) {
-        reportWriteFailure(chosen, reason);
+    if (!TextFile::write(chosen, bytes, &reason)) {
+        reportFailure(kSaveFailed, chosen, reason);
         return;
     }
     text.SetFocus();
@@ -301,7 +352,7 @@ bool Document::confirmExit() {
                          kAppTitle, Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel);
     switch (answer) {
     case Dialogs::Answer::Yes:
-        if (m_window.saveOrSaveAs()) return true;
+        if (saveOrSaveAs()) return true;
         // The text was not written: keep the window so that nothing is lost.
         m_window.Text1->SetFocus();
         return false;
@@ -311,14 +362,6 @@ bool Document::confirmExit() {
         m_window.Text1->SetFocus();
         return false;
     }
-}
-
-void Document::deletePreviewFile() const {
-    const QString doc = path();
-    const QString preview =
-        doc.isEmpty() ? QDir(m_window.programDir()).filePath(QStringLiteral("preview.htm"))
-                      : doc + QStringLiteral("pre.htm");
-    QFile::remove(preview);
 }
 
 } // namespace korvel

@@ -46,14 +46,6 @@ void bindFileCommands(CommandMap& commands, Form1& form) {
     commands.bind(QStringLiteral("F10"), [&doc] { doc.print(); });
     commands.bind(QStringLiteral("F11"), [&form] { form.close(); });
     commands.bind(QStringLiteral("A4"), [&form] { form.saveOrSaveAs(); });
-
-    // The document switches its Save item itself; the command follows the item so that the
-    // menu, Ctrl+S and everything else that asks the map agree with it.
-    QAction* save = form.F[6];
-    commands.setEnabled(QStringLiteral("F6"), !doc.path().isEmpty());
-    QObject::connect(save, &QAction::enabledChanged, &commands, [&commands](bool enabled) {
-        commands.setEnabled(QStringLiteral("F6"), enabled);
-    });
 }
 
 } // namespace korvel

@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/richtextbox.h"
 #include "platform/twips.h"
+#include "previewer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,6 +118,7 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 
     m_document = new Document(*this);
     m_document->setUntitled();
+    showDocumentState();
     connect(Text1, &RichTextBox::SelChange, this, [this] { m_document->refresh(); });
     endProgram = [] { QCoreApplication::exit(0); };
     releaseBanner = [this] {
@@ -139,6 +141,24 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 
     eventListMode = false;
     wireCommands(*this);
+}
+
+// The title bar, the Save item and the status bar show what the document announces.
+void Form1::showDocumentState() {
+    Document* doc = m_document;
+    auto showModified = [this](bool modified) { CH1->setPixmap(Chkk[modified ? 1 : 0]); };
+    auto showBytes = [this](qsizetype bytes) { setPanelText(2, byteCountText(bytes)); };
+    auto enableSave = [this](bool on) { m_commands.setEnabled(QStringLiteral("F6"), on); };
+    connect(doc, &Document::pathChanged, this, [this](const QString& p) { DB.fileName = p; });
+    connect(doc, &Document::titleChanged, FileCap, &QLabel::setText);
+    connect(doc, &Document::modifiedChanged, this, showModified);
+    connect(doc, &Document::saveEnabledChanged, this, enableSave);
+    connect(doc, &Document::byteCountChanged, this, showBytes);
+    DB.fileName = doc->path();
+    FileCap->setText(doc->title());
+    showModified(doc->isModified());
+    enableSave(doc->saveEnabled());
+    showBytes(doc->byteCount());
 }
 
 Form1::~Form1() {
@@ -283,8 +303,6 @@ void Form1::createControls() {
     Text1->SetRightMargin(99999); // no wrapping until the word-wrap box is ticked
     Text1->installEventFilter(this);
 
-    NC = named(new RichTextBox(m_client), "NC");
-    NC->hide();
     SelSaveText = named(new RichTextBox(m_client), "SelSaveText");
     SelSaveText->hide();
 
@@ -428,7 +446,7 @@ void Form1::setPanelText(int panel, const QString& text) {
 }
 
 bool Form1::saveOrSaveAs() {
-    return m_document->path().isEmpty() ? m_document->saveAs() : m_document->save();
+    return m_document->saveOrSaveAs();
 }
 
 void Form1::Check1_Click() {
@@ -490,7 +508,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!m_document->confirmExit()) return;
     if (releaseBanner) releaseBanner();
-    m_document->deletePreviewFile();
+    deletePreviewFiles();
     if (endProgram) endProgram();
 }
 

@@ -54,7 +54,6 @@ public:
 
     // Controls, under the names other windows know them by.
     RichTextBox* Text1 = nullptr;
-    RichTextBox* NC = nullptr;          // holds the unchanged copy
     RichTextBox* SelSaveText = nullptr; // holds the selection while it is saved, a file inserted
     QFrame* CaP = nullptr;
     QLabel* FileCap = nullptr;
@@ -132,6 +131,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showDocumentState();
     void createControls();
     void createMenus();
     void createToolbars();

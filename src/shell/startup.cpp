@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QUrl>
 
 // The pictures live in this static library; their resource must be registered by hand.
 static void registerPictures() {
@@ -31,6 +32,22 @@ void applySourceFont(RichTextBox& text, const StartupSettings& settings) {
     text.SetFont(sourceFont(settings, text.Font()));
 }
 } // namespace
+
+QString commandLinePath(const QString& text, const QString& workingDir) {
+    if (text.isEmpty()) return text;
+    QString path = text;
+    // An address of a local file names that file.
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(text, QUrl::TolerantMode);
+        if (url.isValid() && url.isLocalFile()) {
+            const bool here = url.host().isEmpty() || url.host().compare(QLatin1String("localhost"),
+                                                                         Qt::CaseInsensitive) == 0;
+            path = here ? url.path(QUrl::FullyDecoded) : url.toLocalFile();
+        }
+    }
+    if (QDir::isRelativePath(path)) path = QDir(workingDir).absoluteFilePath(path);
+    return QDir::cleanPath(path);
+}
 
 QString pathToOpen(const QString& commandLine, const QString& programDir) {
     QString path;
@@ -88,22 +105,21 @@ void Start::Timer1_Timer() {
 
     Document& doc = form->document();
     const QString path = pathToOpen(m_commandLine, m_programDir);
-    if (path.isEmpty()) {
-        text.LoadFile(QDir(m_programDir).filePath(QStringLiteral("set/default.aaa")));
-        // An untitled document is saved in the program's own format, whatever the start
-        // document was stored in.
+    // A file that exists but cannot be read has been reported; the untitled start follows, so
+    // that no save can land on it.
+    if (path.isEmpty() || !doc.openNamed(path)) {
+        // The start document is program data: code page 949, never guessed. The untitled
+        // document is saved in the program's own format, whatever it was stored in.
+        const std::optional<QByteArray> start =
+            TextFile::read(QDir(m_programDir).filePath(QStringLiteral("set/default.aaa")));
+        if (start) text.SetText(TextFile::decodeData(*start).text);
         text.SetLoadedFormat(TextFormat{});
         placeUntitledCaret(text);
         doc.setUntitled();
         showColourConversion(text);
-    } else {
-        text.LoadFile(path);
-        doc.setPath(path);
-        doc.refresh();
-        showColourConversion(text);
+        doc.markSaved();
     }
     QFile::remove(handOffPath(m_programDir));
-    doc.markSaved();
 
     emit started(form);
     close();

@@ -10,6 +10,9 @@ namespace korvel {
 
 class Form1;
 
+// The command-line text as the path it names: a file:// address becomes its local path, and a
+// relative path is made absolute against the folder the program was started in.
+QString commandLinePath(const QString& text, const QString& workingDir);
 // Which document a starting copy opens: the command-line text wins over the hand-off file.
 QString pathToOpen(const QString& commandLine, const QString& programDir);
 // The caret of an untitled start: offset 10000 as the box clamps it, then 19 back if possible.

@@ -47,7 +47,33 @@ public:
     }
 };
 
+// Has every property a progress object has, but is none of the kinds the control knows.
+class ProgressMeter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int Min MEMBER min)
+    Q_PROPERTY(int Max MEMBER max)
+    Q_PROPERTY(int Value MEMBER value)
+    Q_PROPERTY(int Percent MEMBER percent)
+public:
+    int min = -1, max = -1, value = -1, percent = -1;
+};
+
 namespace {
+
+// The default scheme as the control's documentation lists it: colour 0x00BBGGRR, bold, italic.
+const RunStyle kDefaultTag{0xFF0000, true, false};
+const RunStyle kDefaultPropName{0x800000, false, false};
+const RunStyle kDefaultPropValue{0x000080, false, false};
+const RunStyle kDefaultComment{0x008000, false, true};
+const RunStyle kDefaultEntity{0x404040, false, false};
+
+void compareWithDefaults(const ColorScheme& s) {
+    QCOMPARE(s.tag, kDefaultTag);
+    QCOMPARE(s.propName, kDefaultPropName);
+    QCOMPARE(s.propValue, kDefaultPropValue);
+    QCOMPARE(s.comment, kDefaultComment);
+    QCOMPARE(s.entity, kDefaultEntity);
+}
 
 QString fixture(const char* name) {
     QFile file(QStringLiteral(KORVEL_FIXTURES "/colortag/") + QLatin1String(name));
@@ -109,7 +135,9 @@ void TestColorTag::newInstanceAndResize() {
     formFont.setPointSize(15);
     form.setFont(formFont);
     QCOMPARE(tag.Font().pointSizeF(), 15.0);
-    QCOMPARE(tag.scheme(), ColorScheme{});
+    compareWithDefaults(tag.scheme());
+    // Red, green and blue of the tag colour: blue.
+    QCOMPARE(toQColor(tag.scheme().tag.color), QColor(0, 0, 255));
     QCOMPARE(tag.Entities(), 62);
     QVERIFY(tag.AutoColorize() && tag.Silent() && !tag.HideSelection());
     QCOMPARE(tag.BackColor(), 0x80000005u);
@@ -162,7 +190,7 @@ void TestColorTag::persistence() {
 
     // Missing keys give the defaults back.
     loaded.ReadProperties(MemoryPropertyBag());
-    QCOMPARE(loaded.scheme(), ColorScheme{});
+    compareWithDefaults(loaded.scheme());
     QCOMPARE(loaded.Entities(), 62);
     QCOMPARE(loaded.Text(), QStringLiteral("Z - UVAR Ovizev"));
     QCOMPARE(loaded.Font().toString(), form.font().toString());
@@ -420,11 +448,19 @@ void TestColorTag::quietWhileColouringWithProgress() {
         QVERIFY(!tag.isBusy() && tag.box()->updatesEnabled());
     }
 
-    // Any other object means no progress, and a deleted one is forgotten.
+    // Any other object means no progress, even one with the same properties under another class
+    // name, and a deleted one is forgotten.
     QObject other;
     tag.SetProgressBar(&other);
     tag.Colorize();
     QVERIFY(other.dynamicPropertyNames().isEmpty());
+    ProgressMeter lookalike;
+    tag.SetProgressBar(&lookalike);
+    tag.Colorize();
+    QCOMPARE(lookalike.min, -1);
+    QCOMPARE(lookalike.max, -1);
+    QCOMPARE(lookalike.value, -1);
+    QCOMPARE(lookalike.percent, -1);
     {
         ProgressBar gone;
         tag.SetProgressBar(&gone);

@@ -223,7 +223,7 @@ private slots:
         QTest::newRow("extra closing") << u"{\\rtf1 x}}}} tail"_qs << u"x"_qs;
         QTest::newRow("huge bin") << u"{\\rtf1 a\\bin999999999 bc}"_qs << u"a"_qs;
         QTest::newRow("huge numbers")
-            << u"{\\rtf1\\fs99999999999\\cf-5\\uc99 \\u99999999999 z}"_qs << QString();
+            << u"{\\rtf1\\fs99999999999\\cf-5\\uc99 \\u99999999999 z}"_qs << u"\ufffd"_qs;
         QTest::newRow("lone lead byte") << u"{\\rtf1 \\'b0}"_qs << QString(QChar(0xDCB0));
         QTest::newRow("raw byte in a western document")
             << u"{\\rtf1\\ansi\\ansicpg1252 caf\u00e9}"_qs << u"caf\u00e9"_qs;
@@ -239,8 +239,9 @@ private slots:
         QFETCH(QString, rtf);
         QFETCH(QString, text);
         RichTextBox box;
+        box.SetText(u"before"_qs);
         box.SetTextRTF(rtf);
-        if (!text.isEmpty() || box.Text().isEmpty()) QCOMPARE(box.Text(), text);
+        QCOMPARE(box.Text(), text);
     }
 
     void findBeyond32k() {
@@ -331,6 +332,78 @@ private slots:
         QVERIFY(back.SetFileName(dir.filePath(u"x.rtf"_qs)));
         QCOMPARE(back.Text(), box.Text());
         QVERIFY(back.LoadedFormat() == TextFormat{}); // not the UTF-8 of the file before
+    }
+
+    // Every line break comes back in the form it was read; new ones take the file's most common
+    // form; characters the document would take for structure stay characters.
+    void lineBreaksKeepTheirForm_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("afterEnter"); // Enter at the end of the first line
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\r\n") << QByteArray("a\r\n\r\nb\nc\r\n");
+        QTest::newRow("mostly LF") << QByteArray("a\r\nb\nc\n") << QByteArray("a\n\r\nb\nc\n");
+        QTest::newRow("CR then CR LF")
+            << QByteArray("<p>\r\r\n</p>\r\n") << QByteArray("<p>\r\n\r\r\n</p>\r\n");
+        QTest::newRow("separators")
+            << QByteArray("a\xe2\x80\xa8b\xe2\x80\xa9c\xef\xb7\x90\xef\xb7\x91\r\n\xed\x95\x9c")
+            << QByteArray(
+                   "a\xe2\x80\xa8b\xe2\x80\xa9c\xef\xb7\x90\xef\xb7\x91\r\n\r\n\xed\x95\x9c");
+    }
+    void lineBreaksKeepTheirForm() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, afterEnter);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(u"in.htm"_qs);
+        const QString out = dir.filePath(u"out.htm"_qs);
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        RichTextBox box;
+        QVERIFY(box.LoadDocument(in));
+        QCOMPARE(box.GetLineCount(), box.Text().count(u"\r\n"_qs) + 1);
+        QCOMPARE(box.Text().count(u'\r'), box.Text().count(u"\r\n"_qs));
+        QVERIFY(box.SaveFile(out));
+        QFile saved(out);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+        saved.close();
+        // Enter at the end of the first line; then Backspace and undo it all back.
+        box.show();
+        box.setFocus();
+        box.SetSelStart(box.GetLineFirstCharIndex(1) - 2);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(box.EncodeText(box.LoadedFormat()), afterEnter);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.EncodeText(box.LoadedFormat()), bytes);
+        // Deleting a line break and taking the deletion back restores its form.
+        box.SetSelStart(box.GetLineFirstCharIndex(1) - 2);
+        box.SetSelLength(2);
+        box.SetSelText(QString());
+        QVERIFY(box.EncodeText(box.LoadedFormat()) != bytes);
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box.EncodeText(box.LoadedFormat()), bytes);
+    }
+
+    // Program data is code page 949 even where the bytes are valid UTF-8; documents are detected.
+    void dataAndDocuments() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"x.aaa"_qs);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<td>\xc7\xa5</td>");
+        f.close();
+        RichTextBox box;
+        QVERIFY(box.LoadFile(path));
+        QCOMPARE(box.Text(), u"<td>표</td>"_qs);
+        QVERIFY(box.LoadDocument(path));
+        QCOMPARE(box.Text(), u"<td>표</td>"_qs);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(u"<p>한글</p>"_qs.toUtf8());
+        f.close();
+        QVERIFY(box.LoadDocument(path));
+        QCOMPARE(box.Text(), u"<p>한글</p>"_qs);
+        QCOMPARE(box.LoadedFormat().encoding, TextFormat::Encoding::Utf8);
+        QVERIFY(box.LoadFile(path));
+        QCOMPARE(box.LoadedFormat().encoding, TextFormat::Encoding::Cp949);
     }
 
     void selChangeAndChangeEvents() {
@@ -523,8 +596,19 @@ private slots:
         box.SetFont(f);
         QCOMPARE(box.Font().pointSize(), 11);
         QVERIFY(box.Font().bold());
-        QCOMPARE(box.hWnd(), box.hWnd());
-        QVERIFY(box.hWnd() != RichTextBox().hWnd());
+        // The handle is the box's for all its life, whatever happens to its window.
+        const quintptr handle = box.hWnd();
+        QVERIFY(handle != 0);
+        box.show();
+        QWidget other;
+        box.setParent(&other);
+        box.SetText(u"new text"_qs);
+        box.hide();
+        QCOMPARE(box.hWnd(), handle);
+        box.setParent(nullptr);
+        RichTextBox second;
+        QVERIFY(second.hWnd() != 0);
+        QVERIFY(second.hWnd() != handle);
     }
 };
 

@@ -225,6 +225,36 @@ private slots:
                  fileBytes(QStringLiteral(KORVEL_FIXTURES "/settings/set/2s.san")));
     }
 
+    // Hangul whose code page 949 bytes are also valid UTF-8 (표 is C7 A5, "ǥ" in UTF-8): the
+    // files are code page 949, always, so a value survives any number of saves.
+    void codePage949ValuesAreNeverGuessed() {
+        const QString text = QStringLiteral("<td>표</td><td>책 체크 치킨</td>");
+        QVERIFY(Settings::writeValue(dir_ + QStringLiteral("/3s.san"), text));
+        QCOMPARE(fileBytes(dir_ + QStringLiteral("/3s.san")), CodePage::encode949(text));
+        for (int round = 0; round < 2; ++round) {
+            FakeHost host;
+            Dialogs::ScriptedBackend backend;
+            runDialog(host, backend, [&](UserSeting& d) {
+                QCOMPARE(d.MM[3]->toPlainText(), text);
+                d.Command5->click();
+            });
+            QCOMPARE(fileBytes(dir_ + QStringLiteral("/3s.san")), CodePage::encode949(text));
+            QCOMPARE(Settings::data().boilerplate[3], text);
+        }
+    }
+
+    // What data() hands out is the reader's own: it outlives the store's copy.
+    void valuesOutliveDiscard() {
+        static_assert(!std::is_reference_v<decltype(Settings::data())>);
+        const SettingsData held = Settings::data();
+        const QString name = held.programName[0];
+        Settings::edit([](SettingsData& d) { d.programName[0] = QStringLiteral("changed"); });
+        QCOMPARE(held.programName[0], name);
+        Settings::discard();
+        QCOMPARE(held.programName[0], name);
+        QCOMPARE(Settings::data().programName[0], name); // loaded again from the file
+    }
+
     void cancelKeepsFilesAndDiscardsEdits() {
         FakeHost host;
         Dialogs::ScriptedBackend backend;

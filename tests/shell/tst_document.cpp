@@ -1,7 +1,10 @@
+#include "colortag/realcolor.h"
 #include "platform/codepage.h"
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
 #include "platform/shell.h"
+#include "platform/textfile_testing.h"
+#include "shell/colourconversion.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -10,7 +13,9 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace korvel;
 using Dialogs::Answer;
@@ -32,7 +37,9 @@ QString fixture(const QString& name) {
 }
 
 const QString kSaveFailed = QStringLiteral("파일을 저장하지 못했습니다.");
+const QString kOpenFailed = QStringLiteral("파일을 열지 못했습니다.");
 } // namespace
+Q_DECLARE_METATYPE(TextFile::Testing::Step)
 
 class TestDocument : public QObject {
     Q_OBJECT
@@ -47,17 +54,27 @@ private slots:
     void modifiedAgreesWithWholeTextCompare();
     void roundTripIsByteIdentical_data();
     void roundTripIsByteIdentical();
+    void typedTextTakesTheFilesEncoding_data();
+    void typedTextTakesTheFilesEncoding();
     void saveAs();
     void saveAsConfirmsReplacingAnotherFile_data();
     void saveAsConfirmsReplacingAnotherFile();
     void failedSaveIsReportedAndKeepsState_data();
     void failedSaveIsReportedAndKeepsState();
+    void failedWriteStepIsReportedAndKeepsState_data();
+    void failedWriteStepIsReportedAndKeepsState();
+    void saveInAFolderThatTakesNoNewFile();
+    void saveAsOntoAFolderAsksAgain();
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
+    void undoAfterOpenKeepsColours();
+    void stateIsAnnounced();
     void unrepresentableCharacters_data();
     void unrepresentableCharacters();
     void saveSelection();
     void exitSequence_data();
     void exitSequence();
-    void exitDeletesPreviewFile();
+    void exitKeepsPreviewNamesItDidNotWrite();
     void newWindow();
     void printerSetupWithoutPrinter();
 
@@ -84,6 +101,8 @@ void TestDocument::init() {
 }
 
 void TestDocument::cleanup() {
+    TextFile::Testing::reset();
+    setColourConversion({});
     m_form.reset();
     m_dialogs.reset();
     Shell::setHooks(nullptr);
@@ -238,6 +257,12 @@ void TestDocument::roundTripIsByteIdentical_data() {
     QTest::newRow("UTF-8 with BOM, LF") << "utf8_bom_lf.htm";
     QTest::newRow("UTF-8, CR") << "utf8_cr.htm";
     QTest::newRow("bytes that are no text") << "bad_bytes.htm";
+    QTest::newRow("mixed breaks") << "mixed_breaks.htm";
+    QTest::newRow("CR before CR LF") << "cr_crlf.htm";
+    QTest::newRow("separators are characters") << "separators_utf8.htm";
+    QTest::newRow("UTF-16LE") << "utf16le.htm";
+    QTest::newRow("UTF-16BE") << "utf16be.htm";
+    QTest::newRow("code page 949 that is valid UTF-8") << "cp949_looks_utf8.htm";
 }
 
 void TestDocument::roundTripIsByteIdentical() {
@@ -252,6 +277,31 @@ void TestDocument::roundTripIsByteIdentical() {
     QTest::keyClick(m_form->Text1, Qt::Key_Backspace);
     QVERIFY(m_form->document().save());
     QCOMPARE(readBytes(m_path), original);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestDocument::typedTextTakesTheFilesEncoding_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("start"); // the file's first bytes once 한 is typed first
+    QTest::newRow("code page 949 that is valid UTF-8")
+        << "cp949_looks_utf8.htm" << QByteArray("\xc7\xd1<title>\xc3\xa5");
+    QTest::newRow("UTF-8 with BOM") << "utf8_bom_lf.htm" << QByteArray("\xef\xbb\xbf\xed\x95\x9c");
+    QTest::newRow("UTF-16LE") << "utf16le.htm" << QByteArray("\xff\xfe\x5c\xd5<\0");
+    QTest::newRow("UTF-16BE") << "utf16be.htm" << QByteArray("\xfe\xff\xd5\x5c\0<");
+}
+
+void TestDocument::typedTextTakesTheFilesEncoding() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, start);
+    const QByteArray original = readBytes(fixture(file));
+    open(original);
+    m_form->Text1->SetSelStart(0);
+    m_form->Text1->SetSelText(QStringLiteral("한"));
+    QVERIFY(m_form->document().save());
+    const QByteArray saved = readBytes(m_path);
+    QVERIFY2(saved.startsWith(start), saved.toHex(' ').constData());
+    // Nothing else changed: the rest is the file as it was.
+    QVERIFY(saved.endsWith(original.right(8)));
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
@@ -323,47 +373,32 @@ void TestDocument::saveAsConfirmsReplacingAnotherFile() {
 void TestDocument::failedSaveIsReportedAndKeepsState_data() {
     QTest::addColumn<QString>("target"); // relative to the temporary folder
     QTest::addColumn<bool>("viaSaveAs");
-    QTest::newRow("missing folder, save as") << "no/such/folder/x.htm" << true;
-    QTest::newRow("a folder in the way, save as") << "folder" << true;
-    QTest::newRow("read-only folder, save") << "locked/doc.htm" << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder, save as")
+        << "no/such/folder/x.htm" << true << QStringLiteral("폴더가 없습니다.");
+    QTest::newRow("name too long, save as")
+        << QString(300, u'n') << true << QStringLiteral("파일 이름이 너무 깁니다.");
 }
 
 void TestDocument::failedSaveIsReportedAndKeepsState() {
     QFETCH(QString, target);
     QFETCH(bool, viaSaveAs);
-    QVERIFY(QDir(m_dir->path()).mkpath("folder"));
-    QVERIFY(QDir(m_dir->path()).mkpath("locked"));
-    if (viaSaveAs) {
-        open("<p>text</p>");
-    } else {
-        open("<p>text</p>", target);
-        QFile::setPermissions(m_dir->filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(m_dir->filePath("locked/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(m_dir->filePath("locked"),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("permissions are not enforced for this user");
-        }
-    }
+    QFETCH(QString, reason);
+    open("<p>text</p>");
     const QString before = m_path;
     const QString path = m_dir->filePath(target);
     type(QStringLiteral("edit "));
     bool saved;
     if (viaSaveAs) {
-        m_dialogs->answers.push_back(Answer::Yes); // should the folder count as existing
         m_dialogs->fileNames.push_back(path);
         saved = m_form->document().saveAs();
     } else {
         saved = m_form->document().save();
     }
-    QFile::setPermissions(m_dir->filePath("locked"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!saved);
+    QCOMPARE(m_dialogs->messages.size(), 1);
     const Dialogs::ShownMessage& shown = m_dialogs->messages.last();
-    QVERIFY2(shown.text.startsWith(kSaveFailed + "\r\n" + QDir::toNativeSeparators(path) + "\r\n"),
-             qPrintable(shown.text));
-    QVERIFY(shown.text.size() > kSaveFailed.size() + path.size() + 4); // a reason follows
+    QCOMPARE(shown.text, kSaveFailed + "\r\n" + QDir::toNativeSeparators(path) + "\r\n" + reason);
     QCOMPARE(shown.title, QStringLiteral("Korvel HTML Editor"));
     QCOMPARE(shown.icon, Dialogs::Icon::Critical);
     QCOMPARE(shown.buttons, Dialogs::Buttons::Ok);
@@ -372,6 +407,192 @@ void TestDocument::failedSaveIsReportedAndKeepsState() {
     QCOMPARE(m_form->document().path(), before);
     QCOMPARE(m_form->FileCap->text(), before);
     QCOMPARE(readBytes(before), QByteArray("<p>text</p>"));
+}
+
+// Each step of writing the file can fail (a full disk shows at the write, at the sync or only at
+// the close): the file stays as it was, no temporary file is left, the user is told why in
+// Korean, and the document stays modified so that exit still asks.
+void TestDocument::failedWriteStepIsReportedAndKeepsState_data() {
+    using S = TextFile::Testing::Step;
+    QTest::addColumn<S>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("write, disk full") << S::Write << ENOSPC << u"디스크에 남은 공간이 없습니다."_qs;
+    QTest::newRow("sync, disk full") << S::Sync << ENOSPC << u"디스크에 남은 공간이 없습니다."_qs;
+    QTest::newRow("close, quota") << S::Close << EDQUOT << u"디스크에 남은 공간이 없습니다."_qs;
+    QTest::newRow("rename, read-only") << S::Rename << EROFS << u"읽기 전용 파일 시스템입니다."_qs;
+    QTest::newRow("write, too large") << S::Write << EFBIG << u"파일이 너무 큽니다."_qs;
+}
+
+void TestDocument::failedWriteStepIsReportedAndKeepsState() {
+    QFETCH(TextFile::Testing::Step, step);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    open("<p>text</p>\r\n");
+    type(QStringLiteral("edit "));
+    TextFile::Testing::failAt(step, error);
+    const bool saved = m_form->document().save();
+    TextFile::Testing::reset();
+    QVERIFY(!saved);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text,
+             kSaveFailed + "\r\n" + QDir::toNativeSeparators(m_path) + "\r\n" + reason);
+    QCOMPARE(readBytes(m_path), QByteArray("<p>text</p>\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.htm"});
+    QVERIFY(m_form->document().isModified());
+    QVERIFY(!showsClean());
+    // Exit asks, and a No leaves the file as it was.
+    m_dialogs->answers.push_back(Answer::No);
+    m_form->F[11]->trigger();
+    QCOMPARE(m_dialogs->messages.last().text,
+             QStringLiteral("현재 작업중인 파일이 있습니다. 저장할까요?"));
+    QCOMPARE(m_ended, 1);
+    // Once the disk takes it, Ctrl+S writes it.
+    QVERIFY(m_form->document().save());
+    QCOMPARE(readBytes(m_path), QByteArray("edit <p>text</p>\r\n"));
+    QVERIFY(showsClean());
+}
+
+// A writable file in a folder that takes no new file (as for a user who may change the file but
+// not the folder): the file is written where it is.
+void TestDocument::saveInAFolderThatTakesNoNewFile() {
+    open("<p>text</p>");
+    type(QStringLiteral("more "));
+    TextFile::Testing::failAt(TextFile::Testing::Step::CreateTemporary, EACCES);
+    const bool saved = m_form->document().save();
+    TextFile::Testing::reset();
+    QVERIFY(saved);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(readBytes(m_path), QByteArray("more <p>text</p>"));
+    QVERIFY(showsClean());
+}
+
+void TestDocument::saveAsOntoAFolderAsksAgain() {
+    open("<p>x</p>");
+    const QString folder = m_dir->filePath("folder");
+    QVERIFY(QDir(m_dir->path()).mkpath("folder"));
+    const QString target = m_dir->filePath("chosen.htm");
+    m_dialogs->fileNames = {folder, target};
+    QVERIFY(m_form->document().saveAs());
+    QCOMPARE(m_dialogs->fileRequests.size(), 2);
+    QCOMPARE(m_dialogs->fileRequests[1].fileName, folder);
+    QCOMPARE(m_dialogs->messages.size(), 1); // no question about replacing the folder
+    QCOMPARE(m_dialogs->messages[0].text,
+             QDir::toNativeSeparators(folder) +
+                 u"\r\n폴더입니다. 저장할 파일 이름을 골라 주세요."_qs);
+    QCOMPARE(m_dialogs->messages[0].buttons, Dialogs::Buttons::Ok);
+    QCOMPARE(readBytes(target), QByteArray("<p>x</p>"));
+    QCOMPARE(m_form->document().path(), target);
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestDocument::failedOpenChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // written under the name unless empty
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.htm" << QByteArray() << u"파일이 없습니다."_qs;
+    QTest::newRow("a folder") << "folder" << QByteArray() << u"파일이 아니라 폴더입니다."_qs;
+    QTest::newRow("UTF-16 that is not") << "broken16.htm" << QByteArray("\xFF\xFE<\0p\0>", 7)
+                                        << u"UTF-16 파일인데 UTF-16으로 읽을 수 없는 바이트가 "
+                                           u"있어 열지 않았습니다."_qs;
+}
+
+void TestDocument::failedOpenChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(m_dir->path()).mkpath("folder"));
+    const QString other = m_dir->filePath(name);
+    if (!bytes.isEmpty()) writeBytes(other, bytes);
+    open("<p>A</p>");
+    type(QStringLiteral("edited "));
+    const QString text = m_form->Text1->Text();
+    QSignalSpy titles(&m_form->document(), &Document::titleChanged);
+    QVERIFY(!m_form->document().openAt(other));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text,
+             kOpenFailed + "\r\n" + QDir::toNativeSeparators(other) + "\r\n" + reason);
+    QCOMPARE(m_dialogs->messages[0].icon, Dialogs::Icon::Critical);
+    QCOMPARE(m_form->Text1->Text(), text);
+    QCOMPARE(m_form->document().path(), m_path);
+    QCOMPARE(m_form->FileCap->text(), m_path);
+    QVERIFY(titles.isEmpty());
+    QVERIFY(m_form->document().isModified());
+    QVERIFY(!showsClean());
+    if (!bytes.isEmpty()) QCOMPARE(readBytes(other), bytes);
+    // Exit still asks about the edits.
+    m_dialogs->answers.push_back(Answer::Cancel);
+    m_form->F[11]->trigger();
+    QCOMPARE(m_dialogs->messages.last().text,
+             QStringLiteral("현재 작업중인 파일이 있습니다. 저장할까요?"));
+    QCOMPARE(m_ended, 0);
+}
+
+// The colour conversion is no step of the undo history: Ctrl+Z right after opening changes
+// nothing, and after an edit it takes the edit back, not only the colours.
+void TestDocument::undoAfterOpenKeepsColours() {
+    auto convert = [](RichTextBox& source) {
+        RealColor form(source, {QStringLiteral("7000"), QString(), QStringLiteral("10"),
+                                QStringLiteral("False"), QStringLiteral("False")});
+        form.runConversion();
+    };
+    setColourConversion(convert);
+    auto coloured = [this] {
+        m_form->Text1->SetSelStart(1);
+        m_form->Text1->SetSelLength(1);
+        return m_form->Text1->SelColor() != 0x80000008u;
+    };
+    open("<p class=a>text</p>\r\n<!-- note -->\r\n");
+    setColourConversion({});
+    const QString text = m_form->Text1->Text();
+    QVERIFY(coloured());
+    m_form->Text1->SetSelStart(0);
+    QTest::keyClick(m_form->Text1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(coloured());
+    QCOMPARE(m_form->Text1->Text(), text);
+    QVERIFY(!m_form->Text1->document()->isUndoAvailable());
+    QVERIFY(showsClean());
+
+    // An edit, then the conversion again (the Tools menu's): Ctrl+Z takes the edit back.
+    m_form->Text1->SetSelStart(int(text.size()));
+    type(QStringLiteral("<b>"));
+    convert(*m_form->Text1);
+    QTest::keyClick(m_form->Text1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->Text1->Text(), text);
+    QVERIFY(showsClean());
+}
+
+// The document owns its state; the window's widgets show what it announces.
+void TestDocument::stateIsAnnounced() {
+    Document& doc = m_form->document();
+    QSignalSpy paths(&doc, &Document::pathChanged);
+    QSignalSpy titles(&doc, &Document::titleChanged);
+    QSignalSpy modified(&doc, &Document::modifiedChanged);
+    QSignalSpy saveEnabled(&doc, &Document::saveEnabledChanged);
+    QSignalSpy bytes(&doc, &Document::byteCountChanged);
+    open("<p>\xc7\xd1</p>");
+    QCOMPARE(paths.size(), 1);
+    QCOMPARE(paths[0][0].toString(), m_path);
+    QCOMPARE(titles.last()[0].toString(), m_path);
+    QCOMPARE(saveEnabled.size(), 1);
+    QVERIFY(saveEnabled[0][0].toBool());
+    QCOMPARE(bytes.last()[0].value<qsizetype>(), 9);
+    QCOMPARE(m_form->DB.fileName, m_path);
+    type(QStringLiteral("x"));
+    QCOMPARE(modified.size(), 1);
+    QVERIFY(modified[0][0].toBool());
+    QCOMPARE(m_form->panelText(2), QStringLiteral("10 바이트"));
+    type(QStringLiteral("y"));
+    QCOMPARE(modified.size(), 1); // only changes are announced
+    QVERIFY(doc.save());
+    QCOMPARE(modified.size(), 2);
+    QVERIFY(!modified[1][0].toBool());
+    QVERIFY(showsClean());
+    doc.setUntitled();
+    QCOMPARE(titles.last()[0].toString(), QStringLiteral("제목없음"));
+    QCOMPARE(m_form->FileCap->text(), QStringLiteral("제목없음"));
+    QVERIFY(!m_form->F[6]->isEnabled());
+    QCOMPARE(m_form->DB.fileName, QString());
 }
 
 void TestDocument::unrepresentableCharacters_data() {
@@ -486,7 +707,8 @@ void TestDocument::exitSequence() {
     if (!named) QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), written ? 1 : 0);
 }
 
-void TestDocument::exitDeletesPreviewFile() {
+void TestDocument::exitKeepsPreviewNamesItDidNotWrite() {
+    // Files that merely carry a preview file's name belong to the user: exit leaves them.
     open("<p>x</p>");
     writeBytes(m_path + "pre.htm", "preview");
     const QString untitledPreview = m_dir->filePath("preview.htm");
@@ -496,12 +718,10 @@ void TestDocument::exitDeletesPreviewFile() {
     m_form->close();
     QCOMPARE(m_ended, 1);
     QVERIFY(released);
-    QVERIFY(!QFile::exists(m_path + "pre.htm"));
-    QVERIFY(QFile::exists(untitledPreview));
-
+    QCOMPARE(readBytes(m_path + "pre.htm"), QByteArray("preview"));
     m_form->document().setUntitled();
     m_form->close();
-    QVERIFY(!QFile::exists(untitledPreview));
+    QCOMPARE(readBytes(untitledPreview), QByteArray("preview"));
 }
 
 void TestDocument::newWindow() {

@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 #include "platform/richtextbox.h"
+#include "platform/scripteddialogs.h"
 #include "shell/colourconversion.h"
 #include "shell/mainwindow.h"
 #include "shell/settingsaccess.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <memory>
 
@@ -38,6 +40,10 @@ private slots:
     void untitledState();
     void namedState();
     void missingFileStillNamesTheDocument();
+    void unreadableFileStartsUntitled();
+    void commandLinePath_data();
+    void commandLinePath();
+    void relativeCommandLineOpensTheFullPath();
     void settingsReachTheWindow();
     void splashAndTimer();
 
@@ -177,6 +183,59 @@ void TestStartup::missingFileStillNamesTheDocument() {
     QVERIFY(form.F[6]->isEnabled());
     QCOMPARE(form.panelText(2), QStringLiteral("0 바이트"));
     QVERIFY(!form.document().isModified());
+}
+
+void TestStartup::unreadableFileStartsUntitled() {
+    // A file that is there but cannot be read is reported, and no save can land on it.
+    Dialogs::ScriptedBackend dialogs;
+    writeBytes(m_dir->filePath("set/default.aaa"), "<html>start</html>");
+    const QString path = m_dir->filePath("broken16.htm");
+    writeBytes(path, QByteArray("\xFF\xFE<\0p", 5));
+    start(path);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages[0].text.startsWith(u"파일을 열지 못했습니다.\r\n"_qs + path));
+    QCOMPARE(m_form->FileCap->text(), QStringLiteral("제목없음"));
+    QVERIFY(!m_form->F[6]->isEnabled());
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<html>start</html>"));
+    QCOMPARE(m_conversions, 1);
+}
+
+void TestStartup::commandLinePath_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("relative") << "rel.htm"
+                              << "/work/folder/rel.htm";
+    QTest::newRow("relative with dots") << "./a/../sub dir/page.htm"
+                                        << "/work/folder/sub dir/page.htm";
+    QTest::newRow("absolute") << "/tmp/x.htm"
+                              << "/tmp/x.htm";
+    QTest::newRow("file URL") << "file:///tmp/%ED%95%9C%20x.htm"
+                              << "/tmp/한 x.htm";
+    QTest::newRow("file URL, localhost") << "file://localhost/tmp/y.htm"
+                                         << "/tmp/y.htm";
+    QTest::newRow("file URL with a space typed") << "file:///tmp/a b.htm"
+                                                 << "/tmp/a b.htm";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestStartup::commandLinePath() {
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+    QCOMPARE(korvel::commandLinePath(text, QStringLiteral("/work/folder")), path);
+}
+
+void TestStartup::relativeCommandLineOpensTheFullPath() {
+    writeBytes(m_dir->filePath("rel.htm"), "<p>rel</p>");
+    const QString full = m_dir->filePath("rel.htm");
+    start(korvel::commandLinePath(QStringLiteral("rel.htm"), m_dir->path()));
+    QCOMPARE(m_form->FileCap->text(), full);
+    QCOMPARE(m_form->document().path(), full);
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<p>rel</p>"));
+    m_form.reset();
+    start(korvel::commandLinePath(QUrl::fromLocalFile(full).toString(), QStringLiteral("/")));
+    QCOMPARE(m_form->document().path(), full);
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<p>rel</p>"));
 }
 
 void TestStartup::settingsReachTheWindow() {
