@@ -73,7 +73,7 @@ void insertFile(Form1& form) {
     form.FBD.fileName = chosen;
     RichTextBox& holder = *form.SelSaveText;
     // Rich text is read as rich text; plain text is decoded as a document being opened is.
-    if (holder.LoadFile(chosen, RichTextBox::FileRtf)) form.Text1->SetSelText(holder.Text());
+    if (holder.LoadDocument(chosen)) form.Text1->SetSelText(holder.Text());
     holder.SetText(QString());
     form.Text1->SetFocus();
 }
