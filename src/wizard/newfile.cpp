@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -142,6 +143,29 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
+// ------------------------------------------------------------------------------ sample lines
+
+void SampleLine::setUnderlined(bool on) {
+    if (m_underlined == on) return;
+    m_underlined = on;
+    update();
+}
+
+void SampleLine::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!m_underlined || text().isEmpty()) return;
+    const QFontMetricsF metrics(font());
+    const QRectF area =
+        contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const qreal width = std::min<qreal>(metrics.horizontalAdvance(text()), area.width());
+    const qreal y = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent() +
+                    std::max<qreal>(1, metrics.underlinePos());
+    QPainter painter(this);
+    painter.setPen(
+        QPen(palette().color(QPalette::WindowText), std::max<qreal>(1, metrics.lineWidth())));
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.left() + width, y));
+}
+
 // ------------------------------------------------------------------------------ the dialog
 
 NewFile::NewFile(WizardHost& host, int tab, QWidget* parent)
@@ -194,7 +218,7 @@ NewFile::NewFile(WizardHost& host, int tab, QWidget* parent)
     Drive1->setCurrentIndex(drive);
     if (!folder.isEmpty()) Dir1->setPath(m_drives[drive].root, folder);
 
-    resize(720, 520);
+    resize(760, 560);
 }
 
 NewFile::~NewFile() = default;
@@ -324,22 +348,20 @@ QWidget* NewFile::buildPageProperties() {
         if (Asx[i]) grid->addWidget(Asx[i], i + 1, 2);
         connect(Col[i], &QLineEdit::textChanged, this, &NewFile::updateSamples);
     }
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     // The choices at a glance: the background with the four sample lines on it.
     SamplePicture = new QFrame(frame);
     SamplePicture->setObjectName(QStringLiteral("Picture1"));
-    static_cast<QFrame*>(SamplePicture)->setFrameShape(QFrame::Panel);
-    static_cast<QFrame*>(SamplePicture)->setFrameShadow(QFrame::Sunken);
+    static_cast<QFrame*>(SamplePicture)->setFrameShape(QFrame::Box);
     SamplePicture->setAutoFillBackground(true);
     static const char16_t* const samples[4] = {
         u"아무 속성이 없는 글자 색이 뭐죠?", u"어디로 연결되어 있을까?",
         u"좋아! 눌렀다구. 어디로 갈지 지켜보는 거야!!!", u"이... 이런... 별 아까 본 곳 이잖아?"};
     auto* sampleLayout = new QVBoxLayout(SamplePicture);
     for (int i = 0; i < 4; ++i) {
-        Sample[i] = label(QString::fromUtf16(samples[i]), SamplePicture,
-                          QStringLiteral("Label%1").arg(i + 10));
-        Sample[i]->setWordWrap(true);
+        Sample[i] = new SampleLine(QString::fromUtf16(samples[i]), SamplePicture);
+        Sample[i]->setObjectName(QStringLiteral("Label%1").arg(i + 10));
         sampleLayout->addWidget(Sample[i]);
     }
     sampleLayout->addStretch();
@@ -463,11 +485,7 @@ void NewFile::updateSamples() {
             palette.setColor(QPalette::WindowText, colour);
             Sample[i]->setPalette(palette);
         }
-        if (i > 0) {
-            QFont font = Sample[i]->font();
-            font.setUnderline(Check1->isChecked());
-            Sample[i]->setFont(font);
-        }
+        if (i > 0) Sample[i]->setUnderlined(Check1->isChecked());
     }
 }
 

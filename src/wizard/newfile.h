@@ -5,6 +5,7 @@
 #include "pagegenerator.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QTreeWidget>
@@ -12,7 +13,6 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -47,12 +47,30 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A list of folders, not a tree to fold: no branch marks.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:
     void enter(QTreeWidgetItem* item);
 
     QString m_root;
     QString m_path;
+};
+
+// A sample line of the page's colours. It draws its own underline: with fonts that mix scripts
+// the text engine may leave a line's underline out altogether.
+class SampleLine : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    bool underlined() const { return m_underlined; }
+    void setUnderlined(bool on);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_underlined = false;
 };
 
 class NewFile : public QDialog {
@@ -72,10 +90,10 @@ public:
     QListWidget* NewMaker; // the seven templates
     QGroupBox* PreFrame;   // 미리보기
     // Page properties
-    QLineEdit* Text1;  // title
-    QLineEdit* Col[5]; // colour boxes
-    QWidget* Asx[5];   // colour pickers; null when the picker library cannot be loaded
-    QLabel* Sample[4]; // sample lines
+    QLineEdit* Text1;      // title
+    QLineEdit* Col[5];     // colour boxes
+    QWidget* Asx[5];       // colour pickers; null when the picker library cannot be loaded
+    SampleLine* Sample[4]; // sample lines
     QWidget* SamplePicture;
     QLineEdit* Text2;      // background image
     QPushButton* Command2; // 찾아보기

@@ -358,11 +358,11 @@ void TestPage::pickersShowTheirColourInTheSamples() {
             w.Col[4]->setText(QStringLiteral("어두운색"));
             QCOMPARE(w.Sample[3]->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
             // The three link lines lose their underline with the check box.
-            QVERIFY(w.Sample[1]->font().underline() && w.Sample[3]->font().underline());
-            QVERIFY(!w.Sample[0]->font().underline());
+            QVERIFY(w.Sample[1]->underlined() && w.Sample[3]->underlined());
+            QVERIFY(!w.Sample[0]->underlined());
             w.Check1->setChecked(false);
             for (int i = 1; i < 4; ++i)
-                QVERIFY(!w.Sample[i]->font().underline());
+                QVERIFY(!w.Sample[i]->underlined());
         }();
         return int(QDialog::Rejected);
     });
