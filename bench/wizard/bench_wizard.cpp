@@ -107,14 +107,16 @@ int main(int argc, char** argv) {
     {
         NewFile wizard(host, 2);
         wizard.show();
-        report("show a folder of 10,000 files in the file list",
-               medianMs(15,
-                        [&] {
-                            wizard.Dir1->setPath(QStringLiteral("/"), big.path());
-                            wizard.Dir1->setPath(QStringLiteral("/"), QDir::tempPath());
-                        }) /
-                   2,
-               200);
+        std::vector<double> times;
+        for (int i = 0; i < 15; ++i) {
+            wizard.Dir1->setPath(QStringLiteral("/"), QDir::tempPath());
+            QElapsedTimer timer;
+            timer.start();
+            wizard.Dir1->setPath(QStringLiteral("/"), big.path());
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        report("show a folder of 10,000 files in the folder and file lists", times[7], 200);
         std::printf("%-58s %8d\n", "  files listed", [&] {
             wizard.Dir1->setPath(QStringLiteral("/"), big.path());
             return int(wizard.File1->count());
