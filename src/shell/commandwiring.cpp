@@ -17,6 +17,7 @@
 #include "tagtools.h"
 #include "toolcommands.h"
 #include "webcommands.h"
+#include "wizard/wizardhost.h"
 
 #include <QDir>
 #include <QEvent>
@@ -64,6 +65,32 @@ QWidget* sourcePackPreview(QWidget* parent, const QString& filePath) {
     view->Navigate(page);
     return view;
 }
+// The new-document wizard works on this window's document through here.
+class FormWizardHost : public QObject, public WizardHost {
+public:
+    explicit FormWizardHost(Form1& form) : QObject(&form), m_form(form) {}
+
+    QWidget* dialogParent() const override { return &m_form; }
+    QString programFolder() const override { return m_form.programDir(); }
+    bool isModified() const override { return m_form.document().isModified(); }
+    bool hasPath() const override { return !m_form.document().path().isEmpty(); }
+    void newDocument(const QString& text, int caret) override {
+        RichTextBox& box = *m_form.Text1;
+        box.SetText(text);
+        box.SetLoadedFormat(TextFormat{});
+        box.SetSelStart(caret);
+        Document& doc = m_form.document();
+        doc.setUntitled();
+        showColourConversion(box);
+        doc.markSaved();
+    }
+    bool openHere(const QString& path, QString* reason) override {
+        return m_form.document().openAt(path, reason);
+    }
+
+private:
+    Form1& m_form;
+};
 } // namespace
 
 void wireCommands(Form1& form) {
@@ -102,6 +129,7 @@ void wireCommands(Form1& form) {
     attachTagTools(&form, form.programDir(), widgets, form.eventListMode, commands);
 
     bindWebCommands(commands, form);
+    bindWizardCommands(commands, *new FormWizardHost(form));
     openInBrowser = [&form](const QString& url) { openBrowserAt(form, url); };
 
     // The window opens on the general-tag palette.

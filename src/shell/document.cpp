@@ -98,7 +98,7 @@ void Document::reportFailure(const QString& what, const QString& path, const QSt
                      kAppTitle, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
 }
 
-bool Document::openAt(const QString& path) {
+bool Document::openAt(const QString& path, QString* failure) {
     RichTextBox& text = *m_window.Text1;
     QString reason, loaded;
     // The box stays as it was when the file cannot be read; so does everything else here. While
@@ -109,7 +109,10 @@ bool Document::openAt(const QString& path) {
         loadedOk = text.LoadDocument(path, &reason, &loaded);
     }
     if (!loadedOk) {
-        reportFailure(kOpenFailed, path, reason);
+        if (failure)
+            *failure = reason;
+        else
+            reportFailure(kOpenFailed, path, reason);
         return false;
     }
     setPath(path);

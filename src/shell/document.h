@@ -29,9 +29,9 @@ public:
     qsizetype byteCount() const { return m_counter.count(); }
 
     // Loads the file into the source window and makes it the named, clean document, then shows
-    // the colour conversion. A file that cannot be read changes nothing: the user is told why,
-    // and false is returned.
-    bool openAt(const QString& path);
+    // the colour conversion. A file that cannot be read changes nothing: the user is told why
+    // (or, when failure is given, it receives the reason instead), and false is returned.
+    bool openAt(const QString& path, QString* failure = nullptr);
     // Start-up with a path: a file that does not exist yet names a new, empty document that a
     // save creates; one that exists but cannot be read is reported, and false is returned.
     bool openNamed(const QString& path);
