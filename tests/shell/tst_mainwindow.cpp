@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -60,8 +62,8 @@ private slots:
     void toolbarPopups_data();
     void toolbarPopups();
     void saveButton();
-    void openDocument_data();
-    void openDocument();
+    void wizardTabs_data();
+    void wizardTabs();
     void wordWrap();
     void bannerCallsAndRelease();
     void runsWithoutBannerLibrary_data();
@@ -493,63 +495,33 @@ void TestMainWindow::saveButton() {
     QVERIFY(!m_form->document().isModified());
 }
 
-void TestMainWindow::openDocument_data() {
-    QTest::addColumn<QString>("state"); // of the document shown when opening
-    QTest::addColumn<bool>("here");
-    QTest::newRow("untitled and unchanged") << "clean" << true;
-    QTest::newRow("untitled and changed") << "changed" << false;
-    QTest::newRow("named") << "named" << false;
+void TestMainWindow::wizardTabs_data() {
+    QTest::addColumn<QString>("key"); // a toolbar button or menu item
+    QTest::addColumn<int>("tab");
+    QTest::newRow("F2 templates") << "F2" << 0;
+    QTest::newRow("F3 page properties") << "F3" << 1;
+    QTest::newRow("F4 finder") << "F4" << 2;
+    QTest::newRow("A2 finder") << "A2" << 2;
 }
 
-void TestMainWindow::openDocument() {
-    QFETCH(QString, state);
-    QFETCH(bool, here);
+void TestMainWindow::wizardTabs() {
+    QFETCH(QString, key);
+    QFETCH(int, tab);
     makeForm();
-    const QString chosen = m_dir->filePath("chosen page.htm");
-    QFile f(chosen);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<p>chosen</p>");
-    f.close();
-    Document& doc = m_form->document();
-    if (state == "changed") {
-        QTest::keyClicks(m_form->Text1, "typed");
-    } else if (state == "named") {
-        const QString named = m_dir->filePath("named.htm");
-        QFile n(named);
-        QVERIFY(n.open(QIODevice::WriteOnly));
-        n.write("<p>named</p>");
-        n.close();
-        QVERIFY(doc.openAt(named));
-    }
-    const QString before = m_form->Text1->Text();
-    const QString pathBefore = doc.path();
-
-    QString program;
-    QStringList args;
-    Shell::Hooks hooks;
-    hooks.start = [&](const QString& p, const QStringList& a, Shell::WindowStyle) {
-        program = p, args = a;
-        return true;
+    QString shown;
+    int shownTab = -1;
+    m_dialogs->onModal = [&](QDialog* dialog) {
+        shown = dialog->objectName();
+        if (auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1")))
+            shownTab = tabs->currentIndex();
+        return int(QDialog::Rejected);
     };
-    Shell::setHooks(&hooks);
-    m_dialogs->fileNames.push_back(chosen);
-    m_form->button("A2")->trigger(); // the open button runs the File menu's open
-    Shell::setHooks(nullptr);
-
-    QCOMPARE(m_dialogs->fileRequests.size(), 1);
-    QCOMPARE(m_dialogs->fileRequests[0].title, QStringLiteral("불러오기"));
-    if (here) {
-        QCOMPARE(m_form->Text1->Text(), QStringLiteral("<p>chosen</p>"));
-        QCOMPARE(doc.path(), chosen);
-        QVERIFY(m_form->item("F6")->isEnabled());
-        QVERIFY(program.isEmpty());
-    } else {
-        // A new copy opens it; nothing here changes.
-        QCOMPARE(program, QDir(m_dir->path()).filePath("korvelhtml"));
-        QCOMPARE(args, QStringList{chosen});
-        QCOMPARE(m_form->Text1->Text(), before);
-        QCOMPARE(doc.path(), pathBefore);
-    }
+    QAction* action = key.startsWith(u'A') ? m_form->button(key) : m_form->item(key);
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
+    m_dialogs->onModal = nullptr;
+    QCOMPARE(shown, QStringLiteral("NewFile"));
+    QCOMPARE(shownTab, tab);
 }
 
 void TestMainWindow::wordWrap() {
