@@ -1,0 +1,55 @@
+#pragma once
+// The browser view over the engine: a view of the safe profile that reports to its host.
+#include "webmodule.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace korvel::web {
+
+class BrowserPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    BrowserPage(PageDialogs* dialogs, QObject* parent);
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
+
+private:
+    void openHere(const QUrl& url);
+
+    PageDialogs* m_dialogs;
+};
+
+class BrowserView : public QWebEngineView, public BrowserEngine {
+    Q_OBJECT
+public:
+    BrowserView(QWidget* parent, BrowserHost* host, const PageOptions& options);
+    ~BrowserView() override;
+
+    QWidget* widget() override { return this; }
+    void navigate(const QUrl& url) override;
+    void goBack() override;
+    void goForward() override;
+    void stop() override;
+    void reload() override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    bool isLoading() const override { return m_loading; }
+    QUrl url() const override;
+    QString title() const override;
+    void runScript(const QString& script, std::function<void(const QVariant&)> done) override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    BrowserHost* m_host;
+    BrowserPage* m_page;
+    bool m_loading = false;
+};
+
+} // namespace korvel::web

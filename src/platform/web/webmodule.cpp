@@ -1,0 +1,44 @@
+// The module's entry point and its list of factories: every component the module offers is
+// listed in moduleApi() below.
+#include "browserview.h"
+#include "webprofile.h"
+#include "webmodule.h"
+
+#include <QLoggingCategory>
+
+namespace korvel::web {
+
+namespace {
+
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+// The engine describes its graphics set-up at every start as if it were news.
+void quietEngine(QLoggingCategory* category) {
+    if (previousFilter) previousFilter(category);
+    if (qstrcmp(category->categoryName(), "qt.webenginecontext") == 0)
+        category->setEnabled(QtInfoMsg, false);
+}
+
+BrowserEngine* createBrowser(QWidget* parent, BrowserHost* host, const PageOptions& options) {
+    return new BrowserView(parent, host, options);
+}
+
+const ModuleApi* moduleApi() {
+    static const ModuleApi api = [] {
+        previousFilter = QLoggingCategory::installFilter(quietEngine);
+        registerSchemes();
+        ModuleApi table;
+        table.abiVersion = kAbiVersion;
+        table.createBrowser = &createBrowser;
+        return table;
+    }();
+    return &api;
+}
+
+} // namespace
+
+} // namespace korvel::web
+
+extern "C" Q_DECL_EXPORT const korvel::web::ModuleApi* korvelWebModule() {
+    return korvel::web::moduleApi();
+}

@@ -1,0 +1,273 @@
+#include "previewer.h"
+
+#include "mainwindow.h"
+#include "platform/dialogs.h"
+#include "platform/richtextbox.h"
+#include "platform/twips.h"
+#include "platform/web/webmodule.h"
+#include "platform/webbrowser.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <sys/stat.h>
+
+static void registerWebPictures() {
+    Q_INIT_RESOURCE(webpictures);
+}
+
+namespace korvel {
+
+namespace {
+
+// The program's own temporary folder, made at the first need and removed when the program ends.
+QString temporaryFolder() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid())
+        folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(
+            QStringLiteral("korvelhtml-XXXXXX")));
+    return folder->isValid() ? folder->path() : QString();
+}
+
+const int kMaxAlternatives = 99;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The preview file
+
+PreviewFile::~PreviewFile() {
+    remove();
+}
+
+QString PreviewFile::usualPath(const QString& documentPath, const QString& programDir) {
+    if (documentPath.isEmpty()) return QDir(programDir).filePath(QStringLiteral("preview.htm"));
+    return documentPath + QStringLiteral("pre.htm");
+}
+
+QByteArray PreviewFile::encode(const QString& crlfText, const TextFormat& format) {
+    TextFormat target = format;
+    if (target.encoding == TextFormat::Encoding::Cp949) {
+        bool lossless = true;
+        QByteArray bytes = TextFile::encode(crlfText, target, &lossless);
+        if (lossless) return bytes;
+        target.encoding = TextFormat::Encoding::Utf8;
+    }
+    // Code page 949 is what the browser assumes of a local file without a declared charset; a
+    // UTF-8 page would show as garbage without its mark.
+    target.bom = true;
+    return TextFile::encode(crlfText, target);
+}
+
+QString PreviewFile::withBase(const QString& text, const QString& folder) {
+    static const QRegularExpression ownBase(QStringLiteral(R"(<base\s[^>]*href)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(ownBase)) return text;
+    // In the address the view shows local pages under, so that it resolves to the same files.
+    const QString address =
+        web::localPageUrl(QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')))
+            .toString(QUrl::FullyEncoded);
+    const QString tag = QStringLiteral("<base href=\"%1\">").arg(address.toHtmlEscaped());
+    static const QRegularExpression head(QStringLiteral(R"(<head(\s[^>]*)?>)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression doctype(QStringLiteral(R"(<!doctype[^>]*>)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    QRegularExpressionMatch match = head.match(text);
+    if (!match.hasMatch()) match = doctype.match(text);
+    // Before a doctype the page would fall into quirks mode; after <head> or the doctype the
+    // parser takes it as the first thing of the head.
+    out.insert(match.hasMatch() ? match.capturedEnd() : 0, tag);
+    return out;
+}
+
+bool PreviewFile::writeAt(const QString& folder, const QString& baseName, const QByteArray& bytes) {
+    for (int n = 1; n <= kMaxAlternatives; ++n) {
+        const QString name = n == 1 ? baseName + QStringLiteral(".htm")
+                                    : QStringLiteral("%1-%2.htm").arg(baseName).arg(n);
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        // Created afresh or not at all: a file of that name, whoever made it, is left alone.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QFileInfo existing(path);
+            if (existing.exists() || existing.isSymLink()) continue;
+            return false; // the folder cannot take files
+        }
+        struct stat st {};
+        const bool written = file.write(bytes) == bytes.size() && file.flush() &&
+                             ::fstat(file.handle(), &st) == 0;
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            file.remove();
+            return false;
+        }
+        m_path = path;
+        m_identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        return true;
+    }
+    return false;
+}
+
+bool PreviewFile::write(const QString& documentPath, const QString& programDir,
+                        const QString& crlfText, const TextFormat& format) {
+    remove();
+    const QString usual = usualPath(documentPath, programDir);
+    const QFileInfo info(usual);
+    const QString folder = info.absolutePath();
+    const QString stem = info.fileName().chopped(4); // without ".htm"
+    m_temporary = false;
+    if (writeAt(folder, stem, encode(crlfText, format))) return true;
+    const QString temporary = temporaryFolder();
+    if (temporary.isEmpty()) return false;
+    m_temporary = true;
+    return writeAt(temporary, QStringLiteral("preview"), encode(withBase(crlfText, folder), format));
+}
+
+void PreviewFile::remove() {
+    if (m_path.isEmpty()) return;
+    struct stat st {};
+    const QByteArray local = QFile::encodeName(m_path);
+    // The same file, not one saved under its name since: numbers of deleted files are reused.
+    if (::lstat(local.constData(), &st) == 0 &&
+        Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec} ==
+            m_identity)
+        QFile::remove(m_path);
+    m_path.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+PreViewer::PreViewer(QWidget* owner) : QDialog(owner) {
+    registerWebPictures();
+    setObjectName(QStringLiteral("PreViewer"));
+    setWindowTitle(titleText());
+    setSizeGripEnabled(false);
+
+    CoolBar1 = new QFrame(this);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setFrameShape(QFrame::StyledPanel);
+    CoolBar1->setFrameShadow(QFrame::Raised);
+    auto* band = new QHBoxLayout(CoolBar1);
+    band->setContentsMargins(2, 1, 4, 1);
+    band->setSpacing(6);
+
+    Toolbar1 = new QToolBar(CoolBar1);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(22, 22));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    struct Button {
+        const char* picture;
+        const char16_t* tip;
+    };
+    const Button buttons[] = {{"back", u"뒤로"},           {"forward", u"앞으로"},
+                              {"stop", u"중지"},           {"reload", u"새로 고침"},
+                              {nullptr, nullptr},          {"close", u"닫기"}};
+    for (const Button& b : buttons) {
+        if (!b.picture) {
+            m_buttons.append(Toolbar1->addSeparator());
+            continue;
+        }
+        QAction* action =
+            Toolbar1->addAction(QIcon(QStringLiteral(":/korvel/web/%1.png").arg(b.picture)),
+                                QString::fromUtf16(b.tip));
+        action->setToolTip(QString::fromUtf16(b.tip));
+        action->setObjectName(QStringLiteral("Button%1").arg(m_buttons.size() + 1));
+        m_buttons.append(action);
+    }
+    band->addWidget(Toolbar1);
+
+    Text1 = new QLineEdit(CoolBar1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    band->addWidget(Text1, 1);
+
+    WebBrowser1 = new WebBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    Panel1 = new QLabel(StatusBar1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setTextFormat(Qt::PlainText);
+    StatusBar1->addWidget(Panel1, 1);
+
+    connect(button(1), &QAction::triggered, WebBrowser1, &WebBrowser::GoBack);
+    connect(button(2), &QAction::triggered, WebBrowser1, &WebBrowser::GoForward);
+    connect(button(3), &QAction::triggered, WebBrowser1, &WebBrowser::Stop);
+    connect(button(4), &QAction::triggered, WebBrowser1, &WebBrowser::Refresh);
+    connect(button(6), &QAction::triggered, this, &QDialog::reject);
+    connect(WebBrowser1, &WebBrowser::StatusTextChange, Panel1, &QLabel::setText);
+    // Commands that cannot run show so; pressing them would change nothing anyway.
+    const auto followState = [this] {
+        button(1)->setEnabled(WebBrowser1->CanGoBack());
+        button(2)->setEnabled(WebBrowser1->CanGoForward());
+        button(3)->setEnabled(WebBrowser1->Busy());
+    };
+    connect(WebBrowser1, &WebBrowser::CommandStateChange, this, followState);
+    connect(WebBrowser1, &WebBrowser::DownloadBegin, this, followState);
+    connect(WebBrowser1, &WebBrowser::DownloadComplete, this, followState);
+    followState();
+
+    resize(twipsToPixels(9000), twipsToPixels(6500));
+}
+
+PreViewer::~PreViewer() = default;
+
+QAction* PreViewer::button(int position) const {
+    return position >= 1 && position <= m_buttons.size() ? m_buttons.at(position - 1) : nullptr;
+}
+
+void PreViewer::setPreviewFile(std::unique_ptr<PreviewFile> file) {
+    m_file = std::move(file);
+}
+
+void PreViewer::done(int result) {
+    // Closing in any way deletes the preview file.
+    if (m_file) m_file->remove();
+    QDialog::done(result);
+}
+
+void PreViewer::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+void PreViewer::layOut() {
+    // The band across the top, the status bar along the bottom, the page in all that is left.
+    const int bandHeight = CoolBar1->sizeHint().height();
+    const int statusHeight = StatusBar1->sizeHint().height();
+    CoolBar1->setGeometry(0, 0, width(), bandHeight);
+    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    WebBrowser1->setGeometry(0, bandHeight, width(),
+                             qMax(0, height() - bandHeight - statusHeight));
+}
+
+void showPreview(Form1& form) {
+    auto file = std::make_unique<PreviewFile>();
+    const QString documentPath = form.document().path();
+    const bool written = file->write(documentPath, form.programDir(), form.Text1->Text(),
+                                     form.Text1->LoadedFormat());
+    PreViewer window(&form);
+    // Nothing could be written: the browser says so with a page of its own.
+    window.WebBrowser1->Navigate(written ? file->path()
+                                         : PreviewFile::usualPath(documentPath, form.programDir()));
+    window.setPreviewFile(std::move(file));
+    window.Text1->setText(form.document().title());
+    const int shrink = twipsToPixels(1000);
+    window.move(form.frameGeometry().topLeft());
+    window.resize(qMax(200, form.width() - shrink), qMax(150, form.height() - shrink));
+    Dialogs::showModal(&window);
+}
+
+} // namespace korvel
