@@ -647,6 +647,11 @@ void RoriMain::refresh() {
         m_refreshAgain = true;
         return;
     }
+    if (DHTMLEdit1->isBusy()) {
+        // A command is waiting for its answer; the display is read once it has it.
+        QTimer::singleShot(0, this, &RoriMain::refresh);
+        return;
+    }
     m_refreshing = true;
     const auto state = DHTMLEdit1->QueryState(
         {DECMD_GETBLOCKFMT, DECMD_GETFONTNAME, DECMD_INSERTCELL, DECMD_INSERTTABLE, DECMD_CUT,

@@ -130,10 +130,8 @@ std::optional<QVariant> HtmlEditor::wait(const std::function<void(web::EditorEng
 
 std::optional<HtmlEditor::Serialised> HtmlEditor::DocumentHTML() {
     if (!m_ready) return std::nullopt;
-    // A large page takes a while to serialise and to cross to us.
     const auto result =
-        wait([this](auto done) { m_engine->documentHtml(std::move(done)); },
-             std::max(m_callTimeout, 30000));
+        wait([this](auto done) { m_engine->documentHtml(std::move(done)); }, m_serialiseTimeout);
     if (!result) return std::nullopt;
     const QVariantMap map = result->toMap();
     if (!map.contains(QStringLiteral("html"))) return std::nullopt;

@@ -39,11 +39,15 @@ public:
     void setCallTimeout(int ms) { m_callTimeout = ms; }
     int callTimeout() const { return m_callTimeout; }
     void setLoadTimeout(int ms) { m_loadTimeout = ms; }
+    // Serialising a large page takes longer than a query.
+    void setSerialiseTimeout(int ms) { m_serialiseTimeout = ms; }
 
     // Shows html as the page pageName in folder, whose files the page's relative addresses
     // name. DocumentComplete or LoadFailed follows; false when nothing can be loaded at all.
     bool LoadDocument(const QString& html, const QString& folder, const QString& pageName);
     bool isReady() const { return m_ready; }
+    // A synchronous call is waiting for its answer; another one now would be refused.
+    bool isBusy() const { return m_waiting; }
     QString folder() const { return m_folder; }
 
     struct Serialised {
@@ -124,6 +128,7 @@ private:
     QString m_folder;
     int m_callTimeout = 5000;
     int m_loadTimeout = 60000;
+    int m_serialiseTimeout = 30000;
     int m_loadSerial = 0;
     bool m_waiting = false;
     bool m_loading = false;

@@ -272,7 +272,7 @@ HtmlEditorView::HtmlEditorView(QWidget* parent, EditorHost* host)
 
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEditorView::onLoadFinished);
     connect(this, &QWebEngineView::printFinished, this, [this](bool ok) {
-        if (auto done = std::exchange(m_printDone, {})) done(ok);
+        if (auto done = std::exchange(m_printDone, {})) report([done, ok] { done(ok); });
     });
 }
 
@@ -308,7 +308,7 @@ void HtmlEditorView::onLoadFinished(bool ok) {
     if (!m_loading) return;
     m_loading = false;
     if (!ok) {
-        m_host->documentComplete(false);
+        report([this] { m_host->documentComplete(false); });
         return;
     }
     const QString script = QStringLiteral("korvel.init(%1)")
@@ -320,7 +320,7 @@ void HtmlEditorView::onLoadFinished(bool ok) {
         kOwnWorld, [this](const QVariant& result) {
             m_ready = result.toBool();
             if (m_ready) m_page->settle();
-            m_host->documentComplete(m_ready);
+            report([this, ok = m_ready] { m_host->documentComplete(ok); });
         });
 }
 
@@ -333,7 +333,9 @@ void HtmlEditorView::call(const QString& script, Done done) {
     }
     m_page->runJavaScript(
         QStringLiteral("(function(){try{return %1;}catch(e){return undefined;}})()").arg(script),
-        kOwnWorld, [done = std::move(done)](const QVariant& result) { done(result); });
+        kOwnWorld, [this, done = std::move(done)](const QVariant& result) {
+            report([done, result] { done(result); });
+        });
 }
 
 void HtmlEditorView::execCommand(int command, const QVariant& input, Done done) {
@@ -413,27 +415,31 @@ void HtmlEditorView::print(QPrinter* printer, std::function<void(bool)> done) {
     QWebEngineView::print(printer);
 }
 
+void HtmlEditorView::report(std::function<void()> event) {
+    // Events reach the host from the event loop, never from inside an answer of the engine:
+    // a host that waits there for another answer would wait in vain, since the engine hands out
+    // no answer while one of its own is still being delivered.
+    QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
+}
+
 void HtmlEditorView::reportDisplayChanged() {
     // One report for a burst: a drag or a held key changes the selection many times per frame.
     if (m_displayQueued) return;
     m_displayQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_displayQueued = false;
-            m_host->displayChanged();
-        },
-        Qt::QueuedConnection);
+    report([this] {
+        m_displayQueued = false;
+        m_host->displayChanged();
+    });
 }
 
 void HtmlEditorView::reportClicked() {
-    m_host->clicked();
+    report([this] { m_host->clicked(); });
 }
 
 void HtmlEditorView::contextMenuEvent(QContextMenuEvent* event) {
     // The host shows the menu it was given; the engine's own menu would offer to navigate.
     event->accept();
-    m_host->contextMenuRequested(event->globalPos());
+    report([this, at = event->globalPos()] { m_host->contextMenuRequested(at); });
 }
 
 } // namespace korvel::web

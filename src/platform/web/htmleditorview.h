@@ -63,6 +63,7 @@ protected:
 
 private:
     void onLoadFinished(bool ok);
+    void report(std::function<void()> event);
     void call(const QString& script, Done done);
     bool pasteAvailable() const;
 
