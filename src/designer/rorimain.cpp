@@ -624,6 +624,8 @@ void RoriMain::closeEvent(QCloseEvent* event) {
 
 void RoriMain::finishClosing(bool sentBack, const std::optional<QString>& text) {
     m_closing = true;
+    // From here on this window is on its way out: opening the designer makes a new one.
+    if (currentDesigner() == this) currentDesigner() = nullptr;
     m_sentBack = sentBack;
     InsertionTarget::instance().setDesignerActive(false);
     const QRect place = isMaximized() ? normalGeometry() : geometry();

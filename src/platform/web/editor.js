@@ -362,7 +362,9 @@
         if (tag === 'ol' || tag === 'ul') {
             const command = tag === 'ol' ? 'insertOrderedList' : 'insertUnorderedList';
             if (document.queryCommandState(command)) return true;
-            return document.execCommand(command);
+            const applied = document.execCommand(command);
+            liftListsOutOfParagraphs();
+            return applied;
         }
         return document.execCommand('formatBlock', false, '<' + tag + '>');
     }
@@ -431,6 +433,13 @@
         return { map: map, cells: cells, current: first };
     }
 
+    // A span of one is no span: the attribute goes, as a table written by hand would have it.
+    function setSpan(cell, which, count) {
+        const attribute = which === 'row' ? 'rowspan' : 'colspan';
+        if (count <= 1) cell.removeAttribute(attribute);
+        else cell.setAttribute(attribute, String(count));
+    }
+
     function newCellLike(cell) {
         return document.createElement(cell && cell.localName === 'th' ? 'th' : 'td');
     }
@@ -476,10 +485,10 @@
             seen.add(cell);
             const w = map.where.get(cell);
             if (w.r < r) {
-                cell.rowSpan = w.rs + 1; // a cell from above spans the new row too
+                setSpan(cell, 'row', w.rs + 1); // a cell from above spans the new row too
             } else {
                 const added = newCellLike(cell);
-                if (w.cs > 1) added.colSpan = w.cs;
+                if (w.cs > 1) setSpan(added, 'col', w.cs);
                 fresh.appendChild(added);
             }
         }
@@ -511,14 +520,14 @@
             if (end < top || w.r > bottom) continue;
             const overlap = Math.min(end, bottom) - Math.max(w.r, top) + 1;
             if (w.r < top) {
-                cell.rowSpan = w.rs - overlap;
+                setSpan(cell, 'row', w.rs - overlap);
             } else if (end > bottom) {
                 moves.push([cell, w]);
             }
         }
         moves.sort((a, b) => a[1].c - b[1].c);
         for (const [cell, w] of moves) {
-            cell.rowSpan = w.rs - (bottom - w.r + 1);
+            setSpan(cell, 'row', w.rs - (bottom - w.r + 1));
             placeCell(map, bottom + 1, w.c, cell);
         }
         for (let r = top; r <= bottom; ++r) map.rows[r].parentNode.removeChild(map.rows[r]);
@@ -540,11 +549,11 @@
             if (cell) seen.add(cell);
             const w = cell ? map.where.get(cell) : null;
             if (w && w.c < c) {
-                cell.colSpan = w.cs + 1; // a cell from the left spans the new column too
+                setSpan(cell, 'col', w.cs + 1); // a cell from the left spans the new column too
                 continue;
             }
             const added = newCellLike(cell);
-            if (w && w.rs > 1) added.rowSpan = w.rs;
+            if (w && w.rs > 1) setSpan(added, 'row', w.rs);
             placeCell(map, r, c - 0.5, added);
             if (!first) first = added;
         }
@@ -571,7 +580,7 @@
             if (end < left || w.c > right) continue;
             const overlap = Math.min(end, right) - Math.max(w.c, left) + 1;
             if (overlap >= w.cs) cell.parentNode.removeChild(cell);
-            else cell.colSpan = w.cs - overlap;
+            else setSpan(cell, 'col', w.cs - overlap);
         }
         const row = map.rows[map.where.get(sel.current).r];
         if (row && row.cells.length) caretIn(row.cells[Math.min(row.cells.length - 1, 0)]);
@@ -597,15 +606,15 @@
         if (w.cs > 1) {
             // Side by side, each keeping part of the columns.
             const keep = Math.ceil(w.cs / 2);
-            cell.colSpan = keep;
-            if (w.cs - keep > 1) added.colSpan = w.cs - keep;
-            if (w.rs > 1) added.rowSpan = w.rs;
+            setSpan(cell, 'col', keep);
+            if (w.cs - keep > 1) setSpan(added, 'col', w.cs - keep);
+            if (w.rs > 1) setSpan(added, 'row', w.rs);
             cell.parentNode.insertBefore(added, cell.nextSibling);
         } else if (w.rs > 1) {
             // One above the other, each keeping part of the rows.
             const keep = Math.ceil(w.rs / 2);
-            cell.rowSpan = keep;
-            if (w.rs - keep > 1) added.rowSpan = w.rs - keep;
+            setSpan(cell, 'row', keep);
+            if (w.rs - keep > 1) setSpan(added, 'row', w.rs - keep);
             placeCell(map, w.r + keep, w.c, added);
         } else {
             // A new column inside this one: the cells above and below widen over it.
@@ -614,7 +623,7 @@
                 const other = map.grid[r][w.c];
                 if (!other || seen.has(other)) continue;
                 seen.add(other);
-                other.colSpan = map.where.get(other).cs + 1;
+                setSpan(other, 'col', map.where.get(other).cs + 1);
             }
             cell.parentNode.insertBefore(added, cell.nextSibling);
         }
@@ -674,8 +683,8 @@
             cell.parentNode.removeChild(cell);
         }
         const rs = area.bottom - area.top + 1, cs = area.right - area.left + 1;
-        if (target.rowSpan !== rs) target.rowSpan = rs;
-        if (target.colSpan !== cs) target.colSpan = cs;
+        if (target.rowSpan !== rs) setSpan(target, 'row', rs);
+        if (target.colSpan !== cs) setSpan(target, 'col', cs);
         caretIn(target);
         return true;
     }
@@ -704,6 +713,59 @@
         return e.textContent === '' && !e.querySelector('*');
     }
 
+    function isEmptyInline(node) {
+        return !!node && node.nodeType === 1 && PHRASING_ONLY.has(node.localName) &&
+            !/^(p|h[1-6]|pre)$/.test(node.localName) && isEmptyElement(node);
+    }
+
+    // Deleting a selection that began or ended inside formatting leaves that formatting empty
+    // beside the insertion point; it goes, so that no empty <b></b> stays behind.
+    function pruneAround(range) {
+        const container = range.startContainer;
+        if (container.nodeType !== 1) return;
+        let offset = range.startOffset;
+        while (offset > 0 && isEmptyInline(container.childNodes[offset - 1])) {
+            container.removeChild(container.childNodes[offset - 1]);
+            --offset;
+        }
+        while (isEmptyInline(container.childNodes[offset]))
+            container.removeChild(container.childNodes[offset]);
+        range.setStart(container, offset);
+        range.collapse(true);
+    }
+
+    // Empty formatting at one end of an element, nested or not, goes.
+    function pruneEdge(element, atEnd) {
+        for (;;) {
+            const edge = atEnd ? element.lastChild : element.firstChild;
+            if (!edge) return;
+            if (edge.nodeType === 3 && edge.data === '') {
+                element.removeChild(edge);
+                continue;
+            }
+            if (edge.nodeType !== 1 || !PHRASING_ONLY.has(edge.localName)) return;
+            pruneEdge(edge, atEnd);
+            if (!isEmptyInline(edge)) return;
+            element.removeChild(edge);
+        }
+    }
+
+    // The engine may put a new list inside the paragraph it was made from; a list cannot stand
+    // there (the page would read back differently), so the paragraph is split around it.
+    function liftListsOutOfParagraphs() {
+        for (const list of Array.from(body().querySelectorAll('ul, ol'))) {
+            const holder = list.parentElement;
+            if (!holder || !/^(p|h[1-6]|pre|address)$/.test(holder.localName)) continue;
+            const after = holder.cloneNode(false);
+            while (list.nextSibling) after.appendChild(list.nextSibling);
+            holder.parentNode.insertBefore(list, holder.nextSibling);
+            if (after.childNodes.length && !isEmptyElement(after))
+                list.parentNode.insertBefore(after, list.nextSibling);
+            if (isEmptyElement(holder) || !holder.textContent.trim() && !holder.querySelector('*'))
+                holder.parentNode.removeChild(holder);
+        }
+    }
+
     // A block cannot stand inside a paragraph or a run of text: the container is split at the
     // insertion point and the markup goes between the halves.
     function splitForBlocks(range) {
@@ -717,6 +779,8 @@
         tail.setStart(range.startContainer, range.startOffset);
         tail.setEndAfter(outer);
         const rest = tail.extractContents();
+        pruneEdge(outer, true);
+        if (rest.firstChild && rest.firstChild.nodeType === 1) pruneEdge(rest.firstChild, false);
         const parent = outer.parentNode;
         const restFirst = rest.firstChild;
         parent.insertBefore(rest, outer.nextSibling);
@@ -744,6 +808,7 @@
             range.collapse(false);
         }
         range.deleteContents();
+        pruneAround(range);
         const fragment = range.createContextualFragment(String(markup));
         const nodes = Array.from(fragment.childNodes);
         if (!nodes.length) return true;
@@ -1124,6 +1189,13 @@
             [C.JUSTIFYRIGHT]: 'justifyRight', [C.INDENT]: 'indent', [C.OUTDENT]: 'outdent',
             [C.ORDERLIST]: 'insertOrderedList', [C.UNORDERLIST]: 'insertUnorderedList',
         };
+        if (command === C.ORDERLIST || command === C.UNORDERLIST) {
+            return edit('command', () => {
+                const applied = document.execCommand(simple[command]);
+                liftListsOutOfParagraphs();
+                return applied;
+            });
+        }
         if (simple[command]) return edit('command', () => document.execCommand(simple[command]));
         switch (command) {
         case C.DELETE:
