@@ -13,8 +13,8 @@ QString cannotEditText() {
 QString serverCodeQuestion() {
     return QStringLiteral(
         "이 문서에는 서버에서 실행되는 코드(<% %> 또는 <? ?>)가 들어 있습니다.\n"
-        "Dynamic HTML Designer에서 편집한 내용을 보내면 이 코드가 글자나 주석으로 바뀔 수 "
-        "있습니다.\n\n그래도 Dynamic HTML Designer로 편집할까요?");
+        "Dynamic HTML Designer에서는 이 코드가 보이지 않으며, 편집한 내용을 보내면 일부 코드가 "
+        "글자나 주석으로 바뀔 수 있습니다.\n\n그래도 Dynamic HTML Designer로 편집할까요?");
 }
 
 QString noAnswerText() {

@@ -36,13 +36,13 @@ QString workingPagePath(const QString& documentPath, const QString& programDir) 
     return documentPath + QStringLiteral("rori");
 }
 
-bool hasFragileServerCode(const QString& source) {
+bool hasServerCode(const QString& source) {
     if (source.contains(QLatin1String("<%"))) return true;
     for (qsizetype at = source.indexOf(QLatin1String("<?")); at >= 0;
-         at = source.indexOf(QLatin1String("<?"), at + 2)) {
-        const qsizetype close = source.indexOf(QLatin1Char('>'), at + 2);
-        if (close < 0 || source.at(close - 1) != QLatin1Char('?')) return true;
-    }
+         at = source.indexOf(QLatin1String("<?"), at + 2))
+        if (!QStringView(source).mid(at + 2, 3).startsWith(QLatin1String("xml"),
+                                                          Qt::CaseInsensitive))
+            return true;
     return false;
 }
 

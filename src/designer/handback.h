@@ -11,9 +11,10 @@ namespace korvel::designer {
 // folder. Nothing is written there: the page is served from memory.
 QString workingPagePath(const QString& documentPath, const QString& programDir);
 
-// True when the text holds server code the engine cannot keep: "<%", or "<?" code that does not
-// end before its first ">" (the engine keeps "<?...?>" without ">" inside).
-bool hasFragileServerCode(const QString& source);
+// True when the text holds server code ("<%", or "<?" other than an XML declaration or
+// processing instruction): the engine shows none of it, turns "<% %>" into text and cuts "<? ?>"
+// at its first ">". ("<?...?>" without ">" inside comes back as it was.)
+bool hasServerCode(const QString& source);
 
 // The source text as the page gets it. Bytes that were not text in the document's encoding are
 // held as reserved code points that cannot cross to the engine; they travel as private-use

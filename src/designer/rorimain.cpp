@@ -51,7 +51,7 @@ RoriMain* RoriMain::open(DesignerHost& host) {
     }
     InsertionTarget& target = InsertionTarget::instance();
     const QString source = host.sourceText ? host.sourceText() : QString();
-    if (designer::hasFragileServerCode(source) &&
+    if (designer::hasServerCode(source) &&
         Dialogs::message(host.mainWindow, designer::serverCodeQuestion(), kTitle,
                          Dialogs::Icon::Warning,
                          Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {

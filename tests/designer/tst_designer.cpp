@@ -266,19 +266,19 @@ void TestDesigner::workingPage() {
 
 void TestDesigner::serverCode_data() {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("fragile");
-    QTest::newRow("none") << "<p>1 < 2</p>" << false;
+    QTest::addColumn<bool>("server");
+    QTest::newRow("none") << "<p>1 < 2 %</p>" << false;
     QTest::newRow("asp") << "<p><%= name %></p>" << true;
-    QTest::newRow("php kept whole") << "<p><?php echo $a; ?></p>" << false;
+    QTest::newRow("php") << "<p><?php echo $a->b; ?></p>" << true;
+    QTest::newRow("short tag") << "<p><? echo 1 ?></p>" << true;
     QTest::newRow("xml declaration") << "<?xml version=\"1.0\"?><html></html>" << false;
-    QTest::newRow("php with a >") << "<?php if ($a > 1) echo 2; ?>" << true;
-    QTest::newRow("unclosed") << "<p>a <? b</p" << true;
+    QTest::newRow("style sheet instruction") << "<?XML-stylesheet href=\"a\"?><p>" << false;
 }
 
 void TestDesigner::serverCode() {
     QFETCH(QString, source);
-    QFETCH(bool, fragile);
-    QCOMPARE(designer::hasFragileServerCode(source), fragile);
+    QFETCH(bool, server);
+    QCOMPARE(designer::hasServerCode(source), server);
 }
 
 void TestDesigner::handBack_data() {

@@ -192,7 +192,7 @@ void TestDesignerEngine::unchangedPagesComeBackByteForByte_data() {
                "<!-- 주석 -->\r\n<?php echo $a; ?>\r\n"
                "<script>if (a < b) document.write('x');</script>\r\n"
                "<table><tr><td>칸</td></table>\r\n</BODY>\r\n</HTML>\r\n"))
-        << false;
+        << true;
     QTest::newRow("UTF-8")
         << QByteArray("<!doctype html>\r\n<html lang=ko>\r\n<head><meta charset=\"utf-8\">"
                       "<title>utf</title></head>\r\n<body>\r\n<p>한국어 \xE0\xB8\x81\xE0\xB8\x82 "
@@ -230,6 +230,7 @@ void TestDesignerEngine::anEditKeepsTheDoctypeLineEndsAndEveryCharacter() {
         "<?php echo \"서버\"; ?>\r\n</body>\r\n</html>\r\n");
     const QString added = QString::fromUtf8("<b>\xE0\xB8\x81\xF0\x9F\x98\x80 가</b>");
     for (const auto encoding : {TextFormat::Encoding::Cp949, TextFormat::Encoding::Utf8}) {
+        m_dialogs->answers.push_back(Dialogs::Answer::Yes); // the page holds server code
         RoriMain* designer = openDesigner(source, path("page.htm"), encoding);
         QVERIFY(designer);
         QVERIFY(select(designer->DHTMLEdit1, QStringLiteral("EDIT")));
