@@ -2,23 +2,25 @@
 //
 //   bench_designer [page]     (default: the shared 1 MB HTML file)
 //
-// Prints: the time from opening the designer until the page is editable; the median time of a
-// refresh of the designer's controls after a selection change and of a formatting command; and
-// the time of the hand-back (closing with Yes after an edit, the source text replaced).
+// Prints: what the engine alone takes to show the page (a bare view of the file, nothing
+// editable), against which the designer's figures read; the time from opening the designer until
+// the page is editable; the median time of a refresh of the designer's controls after a
+// selection change and of a formatting command; and the time of the hand-back (closing with Yes
+// after an edit, the source text replaced).
 #include "designer/designerhost.h"
 #include "designer/rorimain.h"
 #include "platform/scripteddialogs.h"
 #include "platform/textfile.h"
 #include "platform/web/webmodule.h"
-#include "platform/webbrowser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -33,6 +35,22 @@ double median(std::vector<double> v) {
 }
 double ms(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A bare view of the engine: the page as a file, scripts off, nothing of ours.
+double bareLoad(const QString& path) {
+    QWebEngineView view;
+    view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    view.resize(1000, 700);
+    view.show();
+    QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
+    view.load(QUrl(QStringLiteral("about:blank"))); // the renderer starts here, not below
+    finished.wait(30000);
+    QElapsedTimer t;
+    t.start();
+    view.load(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    finished.wait(60000);
+    return ms(t);
 }
 } // namespace
 
@@ -49,32 +67,17 @@ int main(int argc, char* argv[]) {
     const DecodedText page = TextFile::decode(*bytes);
     Dialogs::ScriptedBackend dialogs;
 
-    // The engine's own start is paid once per program run; measured apart.
+    // The module prepares the engine before anything of it is made; the bare view comes after.
     QElapsedTimer t;
+    t.start();
     {
-        t.start();
         HtmlEditor warm;
         QSignalSpy ready(&warm, &HtmlEditor::DocumentComplete);
         warm.LoadDocument(QStringLiteral("<p>warm</p>"), QString(), QStringLiteral("w.htm"));
         ready.wait(30000);
-        std::printf("engine start (first page of a run): %.0f ms\n", ms(t));
     }
-
-    {
-        // The same page in a plain view of the engine, nothing editable: what the engine alone
-        // takes on this machine, to read the figures below against.
-        WebBrowser plain(nullptr, false);
-        plain.resize(1000, 700);
-        plain.show();
-        QTemporaryDir dir;
-        const QString copy = dir.filePath(QStringLiteral("page.htm"));
-        QFile::copy(path, copy);
-        QSignalSpy done(&plain, &WebBrowser::DocumentComplete);
-        t.start();
-        plain.Navigate(copy);
-        done.wait(60000);
-        std::printf("the same page in a plain view: %.0f ms\n", ms(t));
-    }
+    std::printf("engine start (once per run): %.0f ms\n", ms(t));
+    std::printf("the engine alone showing the page: %.0f ms\n", bareLoad(path));
 
     QMainWindow source;
     source.resize(1000, 750);
@@ -92,11 +95,11 @@ int main(int argc, char* argv[]) {
     t.start();
     RoriMain* designer = RoriMain::open(host);
     QSignalSpy opened(designer, &RoriMain::opened);
-    if (!opened.wait(30000)) {
+    if (!opened.wait(60000)) {
         std::fprintf(stderr, "the designer did not open the page\n");
         return 1;
     }
-    std::printf("page of %lld characters: open until editable %.0f ms\n",
+    std::printf("designer on %lld characters: open until editable %.0f ms\n",
                 static_cast<long long>(text.size()), ms(t));
 
     HtmlEditor* editor = designer->DHTMLEdit1;

@@ -4,6 +4,7 @@
 #include "htmleditordialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,8 @@ void HtmlEditor::showContextMenu(const QPoint& globalPos) {
     if (m_menuTexts.isEmpty()) return;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("DHTMLEditContextMenu"));
+    // The menu looks like the window's other menus, not like the page.
+    menu->setFont(QApplication::font("QMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (int i = 0; i < m_menuTexts.size(); ++i) {
         const QString& text = m_menuTexts.at(i);

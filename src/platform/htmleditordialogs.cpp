@@ -147,7 +147,9 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("글꼴(&F):"), face);
     form->addRow(QStringLiteral("크기(&S):"), size);
-    form->addRow(QStringLiteral("글자색:"), colourRow);
+    auto* colourLabel = new QLabel(QStringLiteral("글자색(&L):"), this);
+    colourLabel->setBuddy(colour);
+    form->addRow(colourLabel, colourRow);
     form->addRow(QStringLiteral("모양:"), styles);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -218,7 +220,9 @@ PictureDialog::PictureDialog(QWidget* parent, const QString& folder)
     fileRow->addWidget(file, 1);
     fileRow->addWidget(browse);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("그림 파일(&F):"), fileRow);
+    auto* fileLabel = new QLabel(QStringLiteral("그림 파일(&F):"), this);
+    fileLabel->setBuddy(file);
+    form->addRow(fileLabel, fileRow);
     form->addRow(QStringLiteral("대체 텍스트(&T):"), alt);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

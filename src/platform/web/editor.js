@@ -998,6 +998,20 @@
         }
     }
 
+    // Always on while editing, never in the document: an empty cell keeps room for the caret,
+    // so a row or column just inserted can be clicked into.
+    const EDITING_CSS = `td:empty, th:empty { height: 1em; min-width: 1em; }`;
+
+    function editingSheet() {
+        try {
+            const sheet = new CSSStyleSheet();
+            sheet.replaceSync(EDITING_CSS);
+            document.adoptedStyleSheets = Array.from(document.adoptedStyleSheets).concat([sheet]);
+        } catch (e) {
+            // Without it empty cells are only harder to click.
+        }
+    }
+
     // ---- state ---------------------------------------------------------------------------
 
     function formatState(command) {
@@ -1154,6 +1168,7 @@
             subtree: true, childList: true, attributes: true, characterData: true,
             attributeOldValue: true, characterDataOldValue: true,
         });
+        editingSheet();
         if (showDetails) details(true);
         if (!selectionRange()) {
             // The caret starts at the top, so that the first command has a place to act on.
