@@ -113,8 +113,8 @@ int main(int argc, char* argv[]) {
         designer->refresh();
         refreshes.push_back(ms(t));
     }
-    std::printf("refresh after a selection change: median %.2f ms (%zu runs)\n",
-                median(refreshes), refreshes.size());
+    std::printf("refresh after a selection change: median %.2f ms (%zu runs)\n", median(refreshes),
+                refreshes.size());
 
     std::vector<double> commands;
     for (int i = 0; i < 40; ++i) {

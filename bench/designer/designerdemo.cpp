@@ -20,8 +20,8 @@ using namespace korvel;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     web::setModuleDirectory(QStringLiteral(KORVEL_BIN_DIR));
-    const QString path = argc > 1 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()
-                                  : QString();
+    const QString path =
+        argc > 1 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath() : QString();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Korvel HTML Editor - designer demo"));
@@ -52,7 +52,8 @@ int main(int argc, char* argv[]) {
     auto* tool = window.menuBar()->addMenu(QStringLiteral("도구(&T)"));
     auto* open = tool->addAction(QStringLiteral("다이나믹 HTML 디자이너(&D)"));
     open->setShortcut(QKeySequence(Qt::Key_F6));
-    QObject::connect(open, &QAction::triggered, [&commands] { commands.run(QStringLiteral("T3")); });
+    QObject::connect(open, &QAction::triggered,
+                     [&commands] { commands.run(QStringLiteral("T3")); });
 
     window.resize(900, 700);
     window.show();

@@ -40,16 +40,16 @@ struct DesignerHost {
     // markup goes into the designer's selection. A menu item whose opener is not set is
     // disabled.
     struct Dialogs {
-        std::function<void(QWidget* parent)> rule;        // 수평선
-        std::function<void(QWidget* parent)> textBox;     // 한 줄 글상자
-        std::function<void(QWidget* parent)> textArea;    // 여러줄 글상자
-        std::function<void(QWidget* parent)> checkBox;    // 확인 상자
-        std::function<void(QWidget* parent)> radioButton; // 라디오 버튼
-        std::function<void(QWidget* parent)> button;      // 버튼
-        std::function<void(QWidget* parent)> imageInput;  // 그림 (입력 단추)
-        std::function<void(QWidget* parent)> listBox;     // 펼침 목록 상자
-        std::function<void(QWidget* parent)> marquee;     // 움직이는 글자
-        std::function<void(QWidget* parent)> table;       // 표 만들기
+        std::function<void(QWidget* parent)> rule;              // 수평선
+        std::function<void(QWidget* parent)> textBox;           // 한 줄 글상자
+        std::function<void(QWidget* parent)> textArea;          // 여러줄 글상자
+        std::function<void(QWidget* parent)> checkBox;          // 확인 상자
+        std::function<void(QWidget* parent)> radioButton;       // 라디오 버튼
+        std::function<void(QWidget* parent)> button;            // 버튼
+        std::function<void(QWidget* parent)> imageInput;        // 그림 (입력 단추)
+        std::function<void(QWidget* parent)> listBox;           // 펼침 목록 상자
+        std::function<void(QWidget* parent)> marquee;           // 움직이는 글자
+        std::function<void(QWidget* parent)> table;             // 표 만들기
         std::function<void(QWidget* parent)> specialCharacters; // 특수 문자
     } dialogs;
 };

@@ -25,7 +25,8 @@ void page(QPainter& p, const QRectF& r = QRectF(3.5, 1.5, 10, 13)) {
 void lines(QPainter& p, qreal left, qreal right, qreal top, int count, qreal gap = 2,
            const QColor& colour = kGrey) {
     p.setPen(QPen(colour, 1));
-    for (int i = 0; i < count; ++i) p.drawLine(QPointF(left, top + i * gap), QPointF(right, top + i * gap));
+    for (int i = 0; i < count; ++i)
+        p.drawLine(QPointF(left, top + i * gap), QPointF(right, top + i * gap));
 }
 
 void letter(QPainter& p, const QString& text, const QColor& colour, bool bold, bool italic,

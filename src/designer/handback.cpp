@@ -41,7 +41,7 @@ bool hasServerCode(const QString& source) {
     for (qsizetype at = source.indexOf(QLatin1String("<?")); at >= 0;
          at = source.indexOf(QLatin1String("<?"), at + 2))
         if (!QStringView(source).mid(at + 2, 3).startsWith(QLatin1String("xml"),
-                                                          Qt::CaseInsensitive))
+                                                           Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -96,8 +96,8 @@ QString handBackText(const QString& serialised, TextFormat::Encoding encoding) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         char32_t code = c.unicode();
-        const bool pair = c.isHighSurrogate() && i + 1 < text.size() &&
-                          text.at(i + 1).isLowSurrogate();
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         if (pair) code = QChar::surrogateToUcs4(c, text.at(i + 1));
         if (code < 0x80) {
             out += c;

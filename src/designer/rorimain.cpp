@@ -53,8 +53,7 @@ RoriMain* RoriMain::open(DesignerHost& host) {
     const QString source = host.sourceText ? host.sourceText() : QString();
     if (designer::hasServerCode(source) &&
         Dialogs::message(host.mainWindow, designer::serverCodeQuestion(), kTitle,
-                         Dialogs::Icon::Warning,
-                         Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
+                         Dialogs::Icon::Warning, Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
         target.setDesignerActive(false);
         return nullptr;
     }
@@ -105,8 +104,7 @@ RoriMain::~RoriMain() {
 QRect RoriMain::sourceGeometry() const {
     if (!m_host.mainWindow) return geometry();
     QWidget* main = m_host.mainWindow;
-    return main->isMaximized() || main->isFullScreen() ? main->normalGeometry()
-                                                       : main->geometry();
+    return main->isMaximized() || main->isFullScreen() ? main->normalGeometry() : main->geometry();
 }
 
 // ---- building the window ----------------------------------------------------------------------
@@ -141,9 +139,8 @@ void RoriMain::buildMenus() {
 
     File = menuBar()->addMenu(QStringLiteral("파일(&F)"));
     File->setObjectName(QStringLiteral("File"));
-    fill(File, {{"F1", u"HTML Editor 모드로...(&H)", "source"},
-                separator,
-                {"F2", u"인쇄(&P)", "print"}});
+    fill(File,
+         {{"F1", u"HTML Editor 모드로...(&H)", "source"}, separator, {"F2", u"인쇄(&P)", "print"}});
 
     Edit = menuBar()->addMenu(QStringLiteral("편집(&E)"));
     Edit->setObjectName(QStringLiteral("Edit"));
@@ -331,7 +328,8 @@ void RoriMain::buildToolbars() {
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     Combo3->setFixedWidth(twipsToPixels(1005));
     Combo3->setToolTip(QStringLiteral("글자 크기"));
-    for (int size = 1; size <= 7; ++size) Combo3->addItem(QString::number(size));
+    for (int size = 1; size <= 7; ++size)
+        Combo3->addItem(QString::number(size));
     Combo3->setCurrentIndex(-1);
     band->addWidget(Combo1);
     band->addWidget(Combo2);
@@ -358,8 +356,8 @@ void RoriMain::buildToolbars() {
     Toolbar3 = bar(QStringLiteral("Toolbar3"));
     addButton(Toolbar3, 1, QStringLiteral("두껍게"), QStringLiteral("O2"), QStringLiteral("bold"),
               true);
-    addButton(Toolbar3, 2, QStringLiteral("기울임"), QStringLiteral("O3"),
-              QStringLiteral("italic"), true);
+    addButton(Toolbar3, 2, QStringLiteral("기울임"), QStringLiteral("O3"), QStringLiteral("italic"),
+              true);
     addButton(Toolbar3, 3, QStringLiteral("밑 줄"), QStringLiteral("O4"),
               QStringLiteral("underline"), true);
     Toolbar3->addSeparator();
@@ -528,7 +526,8 @@ void RoriMain::startExternalProgram(int program) {
 void RoriMain::startLoading() {
     // Nothing is usable until the page is ready.
     menuBar()->setEnabled(false);
-    for (QToolBar* toolbar : findChildren<QToolBar*>()) toolbar->setEnabled(false);
+    for (QToolBar* toolbar : findChildren<QToolBar*>())
+        toolbar->setEnabled(false);
 
     // Loading: the font list, the page's address, then the page itself.
     FillFontList(Combo2);
@@ -537,26 +536,25 @@ void RoriMain::startLoading() {
         m_host.documentPath ? m_host.documentPath() : QString(), m_host.programDir);
     const QFileInfo page(m_workingPath);
     const QString source = m_host.sourceText ? m_host.sourceText() : QString();
-    if (!DHTMLEdit1->LoadDocument(designer::pageText(source), page.absolutePath(),
-                                  page.fileName()))
+    if (!DHTMLEdit1->LoadDocument(designer::pageText(source), page.absolutePath(), page.fileName()))
         QTimer::singleShot(0, this, &RoriMain::failOpening);
 }
 
 void RoriMain::onDocumentComplete() {
     m_ready = true;
     menuBar()->setEnabled(true);
-    for (QToolBar* toolbar : findChildren<QToolBar*>()) toolbar->setEnabled(true);
+    for (QToolBar* toolbar : findChildren<QToolBar*>())
+        toolbar->setEnabled(true);
 
     // The component's paragraph formats, in its order.
-    if (const auto names = DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMTNAMES,
-                                                   OLECMDEXECOPT_DONTPROMPTUSER))
+    if (const auto names =
+            DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMTNAMES, OLECMDEXECOPT_DONTPROMPTUSER))
         Combo1->addItems(names->toStringList());
     Combo1->setCurrentIndex(-1);
 
     panels[0]->setText(m_host.titleText ? m_host.titleText() : QString());
     for (int n = 1; n <= 4; ++n) {
-        const QString name =
-            m_host.externalProgramName ? m_host.externalProgramName(n) : QString();
+        const QString name = m_host.externalProgramName ? m_host.externalProgramName(n) : QString();
         if (!name.isEmpty()) item(QStringLiteral("TT%1").arg(n))->setText(name);
     }
     if (m_host.mainWindow) m_host.mainWindow->hide();
@@ -612,9 +610,8 @@ void RoriMain::closeEvent(QCloseEvent* event) {
             return;
         }
         if (serialised->edited) {
-            const TextFormat::Encoding encoding = m_host.documentEncoding
-                                                      ? m_host.documentEncoding()
-                                                      : TextFormat::Encoding::Cp949;
+            const TextFormat::Encoding encoding =
+                m_host.documentEncoding ? m_host.documentEncoding() : TextFormat::Encoding::Cp949;
             text = designer::handBackText(serialised->html, encoding);
         }
     }
@@ -682,8 +679,8 @@ void RoriMain::applyState(const HtmlEditor::State& state) {
         }
         if (state.value.contains(DECMD_GETFORECOLOR) && As1) {
             // Setting the colour from here raises no Change: it does not colour the text.
-            As1->setProperty("Color", designer::colourValue(
-                                          state.value.value(DECMD_GETFORECOLOR).toString()));
+            As1->setProperty(
+                "Color", designer::colourValue(state.value.value(DECMD_GETFORECOLOR).toString()));
             QMetaObject::invokeMethod(As1, "Refresh");
         }
     }
@@ -692,10 +689,11 @@ void RoriMain::applyState(const HtmlEditor::State& state) {
         m_commands.setEnabled(QLatin1String(name), inCell);
     m_commands.setEnabled(QStringLiteral("A7"), status(DECMD_INSERTTABLE) < DECMDF_ENABLED);
     const bool cut = status(DECMD_CUT) >= DECMDF_ENABLED;
-    for (const char* name : {"E3", "E4", "E6"}) m_commands.setEnabled(QLatin1String(name), cut);
+    for (const char* name : {"E3", "E4", "E6"})
+        m_commands.setEnabled(QLatin1String(name), cut);
     m_commands.setEnabled(QStringLiteral("E5"), status(DECMD_PASTE) >= DECMDF_ENABLED);
-    const std::pair<int, int> latched[] = {{DECMD_BOLD, 1},         {DECMD_ITALIC, 2},
-                                           {DECMD_UNDERLINE, 3},    {DECMD_JUSTIFYLEFT, 5},
+    const std::pair<int, int> latched[] = {{DECMD_BOLD, 1},          {DECMD_ITALIC, 2},
+                                           {DECMD_UNDERLINE, 3},     {DECMD_JUSTIFYLEFT, 5},
                                            {DECMD_JUSTIFYCENTER, 6}, {DECMD_JUSTIFYRIGHT, 7}};
     for (const auto& [command, index] : latched)
         if (QAction* b = button(QStringLiteral("Toolbar3"), index))
@@ -707,21 +705,36 @@ void RoriMain::applyState(const HtmlEditor::State& state) {
 void RoriMain::updateContextMenu() {
     const auto caption = [this](const char* name) { return item(QLatin1String(name))->text(); };
     DHTMLEdit1->SetContextMenu({caption("E3"), caption("E4"), caption("E5"), QString(),
-                                caption("E7"), QString(), caption("O1"), QString(),
-                                caption("I5"), caption("I7")},
+                                caption("E7"), QString(), caption("O1"), QString(), caption("I5"),
+                                caption("I7")},
                                QList<int>(10, 0));
 }
 
 void RoriMain::onContextMenuAction(int index) {
     switch (index) {
-    case 0: exec(DECMD_CUT, OLECMDEXECOPT_DODEFAULT); break;
-    case 1: exec(DECMD_COPY, OLECMDEXECOPT_DODEFAULT); break;
-    case 2: exec(DECMD_PASTE, OLECMDEXECOPT_DODEFAULT); break;
-    case 4: exec(DECMD_SELECTALL, OLECMDEXECOPT_DODEFAULT); break;
-    case 6: exec(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER); break;
-    case 8: exec(DECMD_IMAGE, OLECMDEXECOPT_DODEFAULT); break;
-    case 9: exec(DECMD_HYPERLINK, OLECMDEXECOPT_DODEFAULT); break;
-    default: break;
+    case 0:
+        exec(DECMD_CUT, OLECMDEXECOPT_DODEFAULT);
+        break;
+    case 1:
+        exec(DECMD_COPY, OLECMDEXECOPT_DODEFAULT);
+        break;
+    case 2:
+        exec(DECMD_PASTE, OLECMDEXECOPT_DODEFAULT);
+        break;
+    case 4:
+        exec(DECMD_SELECTALL, OLECMDEXECOPT_DODEFAULT);
+        break;
+    case 6:
+        exec(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER);
+        break;
+    case 8:
+        exec(DECMD_IMAGE, OLECMDEXECOPT_DODEFAULT);
+        break;
+    case 9:
+        exec(DECMD_HYPERLINK, OLECMDEXECOPT_DODEFAULT);
+        break;
+    default:
+        break;
     }
 }
 

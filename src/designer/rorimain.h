@@ -112,7 +112,7 @@ private:
     QHash<QString, QAction*> m_buttons; // "Toolbar1_6"
     QString m_workingPath;
     bool m_ready = false;
-    bool m_closing = false;  // close() was decided: let it through
+    bool m_closing = false; // close() was decided: let it through
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     bool m_sentBack = false;

@@ -36,8 +36,7 @@ private:
     HtmlEditor& m_editor;
 };
 
-HtmlEditor::HtmlEditor(QWidget* parent)
-    : QWidget(parent), m_host(std::make_unique<Host>(*this)) {
+HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), m_host(std::make_unique<Host>(*this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -68,8 +67,7 @@ HtmlEditor::~HtmlEditor() {
     m_engine = nullptr;
 }
 
-bool HtmlEditor::LoadDocument(const QString& html, const QString& folder,
-                              const QString& pageName) {
+bool HtmlEditor::LoadDocument(const QString& html, const QString& folder, const QString& pageName) {
     if (!m_engine) return false;
     m_folder = folder;
     m_ready = false;
@@ -146,16 +144,20 @@ std::optional<QVariant> HtmlEditor::ExecCommand(int command, int option, const Q
     if (!m_ready) return std::nullopt;
     if (option != OLECMDEXECOPT_DONTPROMPTUSER) {
         switch (command) {
-        case DECMD_FINDTEXT: return promptFind();
-        case DECMD_FONT: return promptFont();
-        case DECMD_IMAGE: return promptImage();
-        case DECMD_HYPERLINK: return promptHyperlink();
-        default: break;
+        case DECMD_FINDTEXT:
+            return promptFind();
+        case DECMD_FONT:
+            return promptFont();
+        case DECMD_IMAGE:
+            return promptImage();
+        case DECMD_HYPERLINK:
+            return promptHyperlink();
+        default:
+            break;
         }
     }
-    return wait(
-        [&](auto done) { m_engine->execCommand(command, input, std::move(done)); },
-        m_callTimeout);
+    return wait([&](auto done) { m_engine->execCommand(command, input, std::move(done)); },
+                m_callTimeout);
 }
 
 std::optional<int> HtmlEditor::QueryStatus(int command) {
@@ -167,9 +169,9 @@ std::optional<int> HtmlEditor::QueryStatus(int command) {
 std::optional<HtmlEditor::State> HtmlEditor::QueryState(const QList<int>& statusOf,
                                                         const QList<int>& valueOf) {
     if (!m_ready) return std::nullopt;
-    const auto result = wait(
-        [&](auto done) { m_engine->queryState(statusOf, valueOf, std::move(done)); },
-        m_callTimeout);
+    const auto result =
+        wait([&](auto done) { m_engine->queryState(statusOf, valueOf, std::move(done)); },
+             m_callTimeout);
     if (!result) return std::nullopt;
     const QVariantMap map = result->toMap();
     State state;

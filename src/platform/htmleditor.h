@@ -59,8 +59,7 @@ public:
     // Runs a command. With OLECMDEXECOPT_DODEFAULT or _PROMPTUSER the find, font, picture and
     // link commands ask with our own dialogs first. The result is the value of a query command,
     // or whether the command was applied; nothing when the component did not answer.
-    std::optional<QVariant> ExecCommand(int command,
-                                        int option = edit::OLECMDEXECOPT_DODEFAULT,
+    std::optional<QVariant> ExecCommand(int command, int option = edit::OLECMDEXECOPT_DODEFAULT,
                                         const QVariant& input = QVariant());
     std::optional<int> QueryStatus(int command);
 

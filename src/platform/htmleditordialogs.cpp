@@ -126,7 +126,8 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     size = new QComboBox(this);
     size->setObjectName(QStringLiteral("size"));
     size->addItem(QString());
-    for (int i = 1; i <= 7; ++i) size->addItem(QString::number(i));
+    for (int i = 1; i <= 7; ++i)
+        size->addItem(QString::number(i));
     colour = new QLineEdit(this);
     colour->setObjectName(QStringLiteral("colour"));
     colour->setPlaceholderText(QStringLiteral("#RRGGBB"));

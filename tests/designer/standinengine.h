@@ -54,6 +54,7 @@ public:
     bool edited = false;
     QString loadedHtml, loadedFolder, loadedName;
     int stateQueries = 0;
+    int prints = 0;
 
     // How answers come: after delay ms, or (answering false) kept in pending until released.
     int delay = 0;
@@ -76,7 +77,8 @@ public:
     void queryState(const QList<int>& statusOf, const QList<int>& valueOf, Done done) override {
         ++stateQueries;
         QVariantMap status, value;
-        for (int c : statusOf) status.insert(QString::number(c), statuses.value(c, 0));
+        for (int c : statusOf)
+            status.insert(QString::number(c), statuses.value(c, 0));
         for (int c : valueOf)
             if (statuses.value(c, korvel::edit::DECMDF_ENABLED) >= korvel::edit::DECMDF_ENABLED &&
                 values.contains(c))
@@ -94,6 +96,7 @@ public:
     }
     void setShowDetails(bool show) override { details << show; }
     void print(QPrinter*, std::function<void(bool)> done) override {
+        ++prints;
         if (done) done(true);
     }
 
@@ -129,8 +132,10 @@ private:
 inline const korvel::web::ModuleApi* standInModule() {
     static const korvel::web::ModuleApi api = [] {
         korvel::web::ModuleApi table;
-        table.createEditor = [](QWidget* parent, korvel::web::EditorHost* host)
-            -> korvel::web::EditorEngine* { return new StandInEngine(parent, host); };
+        table.createEditor = [](QWidget* parent,
+                                korvel::web::EditorHost* host) -> korvel::web::EditorEngine* {
+            return new StandInEngine(parent, host);
+        };
         return table;
     }();
     return &api;

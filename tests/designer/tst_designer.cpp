@@ -15,10 +15,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -231,9 +231,9 @@ void TestDesigner::contextMenuShowsTheItemsGivenAndReportsTheIndex() {
     QVERIFY(editor.LoadDocument(QStringLiteral("<p>x</p>"), QString(), QStringLiteral("a.htm")));
     QVERIFY(complete.wait(5000));
     QSignalSpy chosen(&editor, &HtmlEditor::ContextMenuAction);
-    editor.SetContextMenu({QStringLiteral("잘라내기(&T)"), QString(), QStringLiteral("점검"),
-                           QStringLiteral("흐림")},
-                          {0, 0, 1, 2});
+    editor.SetContextMenu(
+        {QStringLiteral("잘라내기(&T)"), QString(), QStringLiteral("점검"), QStringLiteral("흐림")},
+        {0, 0, 1, 2});
     surface().reportContextMenu(QPoint(10, 10));
     auto* menu = editor.findChild<QMenu*>(QStringLiteral("DHTMLEditContextMenu"));
     QVERIFY(menu);
@@ -254,8 +254,10 @@ void TestDesigner::workingPage_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("page");
     QTest::newRow("untitled") << QString() << "/opt/korvel/rori.htm";
-    QTest::newRow("saved") << "/srv/web/a.htm" << "/srv/web/a.htmrori";
-    QTest::newRow("Korean name") << "/집/문서.html" << "/집/문서.htmlrori";
+    QTest::newRow("saved") << "/srv/web/a.htm"
+                           << "/srv/web/a.htmrori";
+    QTest::newRow("Korean name") << "/집/문서.html"
+                                 << "/집/문서.htmlrori";
 }
 
 void TestDesigner::workingPage() {
@@ -313,9 +315,9 @@ void TestDesigner::bytesThatWereNotTextSurviveTheRoundTrip() {
     QVERIFY(page != source);
     QVERIFY(!page.toUtf8().contains("\xEF\xBF\xBD")); // no replacement character
     QCOMPARE(designer::handBackText(page, TextFormat::Encoding::Cp949), source);
-    QCOMPARE(TextFile::encode(designer::handBackText(page, TextFormat::Encoding::Cp949),
-                              TextFormat()),
-             bytes);
+    QCOMPARE(
+        TextFile::encode(designer::handBackText(page, TextFormat::Encoding::Cp949), TextFormat()),
+        bytes);
 }
 
 void TestDesigner::dateText_data() {
@@ -359,7 +361,8 @@ void TestDesigner::openingSetsTheFlagHandsOverTheGeometryAndHidesTheSource() {
     QVERIFY(designer);
     QVERIFY(InsertionTarget::instance().designerActive());
     QCOMPARE(designer->geometry(), m_main->geometry());
-    QCOMPARE(designer->windowTitle(), QStringLiteral("Dynamic HTML Designer ㆍ Korvel HTML Editor"));
+    QCOMPARE(designer->windowTitle(),
+             QStringLiteral("Dynamic HTML Designer ㆍ Korvel HTML Editor"));
     // Until the page is ready the source window stays and nothing can be used.
     QVERIFY(m_main->isVisible());
     QSignalSpy opened(designer, &RoriMain::opened);
@@ -429,8 +432,7 @@ void TestDesigner::closeAnswers() {
     }
     if (textPut) {
         QCOMPARE(m_putTexts.size(), 1);
-        QCOMPARE(m_putTexts.at(0),
-                 QStringLiteral("<html><body>바뀐\r\n글&#3585;</body></html>"));
+        QCOMPARE(m_putTexts.at(0), QStringLiteral("<html><body>바뀐\r\n글&#3585;</body></html>"));
     } else {
         QVERIFY(m_putTexts.isEmpty());
     }
@@ -461,8 +463,9 @@ void TestDesigner::aPageThatCannotBeShownLeavesTheSourceWindowAsItWas() {
     QSignalSpy failed(designer, &RoriMain::openFailed);
     QVERIFY(failed.wait(5000));
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages.at(0).text,
-             QStringLiteral("Dynamic HTML Designer로는 정상적인 편집 작업을 할수 없는 파일입니다."));
+    QCOMPARE(
+        m_dialogs->messages.at(0).text,
+        QStringLiteral("Dynamic HTML Designer로는 정상적인 편집 작업을 할수 없는 파일입니다."));
     QCOMPARE(m_dialogs->messages.at(0).title, QStringLiteral("Korvel HTML Editor"));
     QCOMPARE(m_dialogs->messages.at(0).icon, Dialogs::Icon::Warning);
     QTRY_VERIFY(!guard);
@@ -531,7 +534,8 @@ void TestDesigner::menuBarOrder() {
     RoriMain* designer = openDesigner();
     QVERIFY(designer);
     QStringList titles;
-    for (QAction* action : designer->menuBar()->actions()) titles << action->text();
+    for (QAction* action : designer->menuBar()->actions())
+        titles << action->text();
     QCOMPARE(titles, (QStringList{"파일(&F)", "편집(&E)", "삽입(&I)", "형식(&O)", "표(&A)",
                                   "도구(&T)", "http://www.korvelsoft.co.kr"}));
     const auto layout = [](QMenu* menu) {
@@ -545,17 +549,16 @@ void TestDesigner::menuBarOrder() {
              (QStringList{"E1", "E2", "-", "E3", "E4", "E5", "E6", "-", "E7", "-", "E8"}));
     QCOMPARE(layout(designer->Insert),
              (QStringList{"I1", "I2", "I3", "-", "I4", "-", "I5", "I6", "I7", "I8"}));
-    QCOMPARE(layout(designer->I4),
-             (QStringList{"II1", "II2", "II3", "II4", "II5", "II6", "II7"}));
-    QCOMPARE(layout(designer->FM), (QStringList{"O1", "-", "O2", "O3", "O4", "-", "O6", "O7",
-                                                "O8", "-", "O9", "O10"}));
+    QCOMPARE(layout(designer->I4), (QStringList{"II1", "II2", "II3", "II4", "II5", "II6", "II7"}));
+    QCOMPARE(layout(designer->FM),
+             (QStringList{"O1", "-", "O2", "O3", "O4", "-", "O6", "O7", "O8", "-", "O9", "O10"}));
     QCOMPARE(layout(designer->Table),
              (QStringList{"a1", "-", "A2", "A3", "A4", "A5", "-", "A6", "A7"}));
     QCOMPARE(layout(designer->Tool), (QStringList{"T4", "T1", "-", "T2", "T3"}));
     QCOMPARE(layout(designer->T1), (QStringList{"TT1", "TT2", "TT3", "TT4"}));
     // Pictures on every item but select all, the marks switch and the date.
-    for (const char* name : {"F1", "E1", "E8", "I1", "II7", "I8", "O1", "O10", "a1", "A7", "T1",
-                             "TT2", "T2"})
+    for (const char* name :
+         {"F1", "E1", "E8", "I1", "II7", "I8", "O1", "O10", "a1", "A7", "T1", "TT2", "T2"})
         QVERIFY2(!designer->item(name)->icon().isNull(), name);
     for (const char* name : {"E7", "T4", "T3"})
         QVERIFY2(designer->item(name)->icon().isNull(), name);
@@ -565,30 +568,53 @@ void TestDesigner::itemsRunTheirCommands_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("command");
-    QTest::newRow("E1") << "E1" << "돌이킴(&U)" << int(DECMD_UNDO);
-    QTest::newRow("E2") << "E2" << "되돌이킴(&R)" << int(DECMD_REDO);
-    QTest::newRow("E3") << "E3" << "잘라내기(&T)" << int(DECMD_CUT);
-    QTest::newRow("E4") << "E4" << "복사하기(&C)" << int(DECMD_COPY);
-    QTest::newRow("E5") << "E5" << "붙여넣기(&P)" << int(DECMD_PASTE);
-    QTest::newRow("E6") << "E6" << "지우기(&D)" << int(DECMD_DELETE);
-    QTest::newRow("E7") << "E7" << "전체 선택하기(&A)" << int(DECMD_SELECTALL);
-    QTest::newRow("I2") << "I2" << "리스트 아이템(&S)" << int(DECMD_UNORDERLIST);
-    QTest::newRow("I3") << "I3" << "숫자 리스트 아이템(&N)" << int(DECMD_ORDERLIST);
-    QTest::newRow("O2") << "O2" << "두껍게(&B)" << int(DECMD_BOLD);
-    QTest::newRow("O3") << "O3" << "기울임(&I)" << int(DECMD_ITALIC);
-    QTest::newRow("O4") << "O4" << "밑 줄(&U)" << int(DECMD_UNDERLINE);
-    QTest::newRow("O6") << "O6" << "왼쪽 정렬(&L)" << int(DECMD_JUSTIFYLEFT);
-    QTest::newRow("O7") << "O7" << "가운데 정렬(&C)" << int(DECMD_JUSTIFYCENTER);
-    QTest::newRow("O8") << "O8" << "오른쪽 정렬(&R)" << int(DECMD_JUSTIFYRIGHT);
+    QTest::newRow("E1") << "E1"
+                        << "돌이킴(&U)" << int(DECMD_UNDO);
+    QTest::newRow("E2") << "E2"
+                        << "되돌이킴(&R)" << int(DECMD_REDO);
+    QTest::newRow("E3") << "E3"
+                        << "잘라내기(&T)" << int(DECMD_CUT);
+    QTest::newRow("E4") << "E4"
+                        << "복사하기(&C)" << int(DECMD_COPY);
+    QTest::newRow("E5") << "E5"
+                        << "붙여넣기(&P)" << int(DECMD_PASTE);
+    QTest::newRow("E6") << "E6"
+                        << "지우기(&D)" << int(DECMD_DELETE);
+    QTest::newRow("E7") << "E7"
+                        << "전체 선택하기(&A)" << int(DECMD_SELECTALL);
+    QTest::newRow("I2") << "I2"
+                        << "리스트 아이템(&S)" << int(DECMD_UNORDERLIST);
+    QTest::newRow("I3") << "I3"
+                        << "숫자 리스트 아이템(&N)" << int(DECMD_ORDERLIST);
+    QTest::newRow("O2") << "O2"
+                        << "두껍게(&B)" << int(DECMD_BOLD);
+    QTest::newRow("O3") << "O3"
+                        << "기울임(&I)" << int(DECMD_ITALIC);
+    QTest::newRow("O4") << "O4"
+                        << "밑 줄(&U)" << int(DECMD_UNDERLINE);
+    QTest::newRow("O6") << "O6"
+                        << "왼쪽 정렬(&L)" << int(DECMD_JUSTIFYLEFT);
+    QTest::newRow("O7") << "O7"
+                        << "가운데 정렬(&C)" << int(DECMD_JUSTIFYCENTER);
+    QTest::newRow("O8") << "O8"
+                        << "오른쪽 정렬(&R)" << int(DECMD_JUSTIFYRIGHT);
     // Each caption does what it says.
-    QTest::newRow("O9 indents") << "O9" << "들여 쓰기(&N)" << int(DECMD_INDENT);
-    QTest::newRow("O10 outdents") << "O10" << "내어 쓰기(&O)" << int(DECMD_OUTDENT);
-    QTest::newRow("A2") << "A2" << "가로 줄 삽입(&I)" << int(DECMD_INSERTROW);
-    QTest::newRow("A3") << "A3" << "가로 줄 삭제(&D)" << int(DECMD_DELETEROWS);
-    QTest::newRow("A4") << "A4" << "세로 줄 삽입(&O)" << int(DECMD_INSERTCOL);
-    QTest::newRow("A5") << "A5" << "세로 줄 삭제(&F)" << int(DECMD_DELETECOLS);
-    QTest::newRow("A6") << "A6" << "셀 나누기(&S)" << int(DECMD_SPLITCELL);
-    QTest::newRow("A7") << "A7" << "셀 합치기(&M)" << int(DECMD_MERGECELLS);
+    QTest::newRow("O9 indents") << "O9"
+                                << "들여 쓰기(&N)" << int(DECMD_INDENT);
+    QTest::newRow("O10 outdents") << "O10"
+                                  << "내어 쓰기(&O)" << int(DECMD_OUTDENT);
+    QTest::newRow("A2") << "A2"
+                        << "가로 줄 삽입(&I)" << int(DECMD_INSERTROW);
+    QTest::newRow("A3") << "A3"
+                        << "가로 줄 삭제(&D)" << int(DECMD_DELETEROWS);
+    QTest::newRow("A4") << "A4"
+                        << "세로 줄 삽입(&O)" << int(DECMD_INSERTCOL);
+    QTest::newRow("A5") << "A5"
+                        << "세로 줄 삭제(&F)" << int(DECMD_DELETECOLS);
+    QTest::newRow("A6") << "A6"
+                        << "셀 나누기(&S)" << int(DECMD_SPLITCELL);
+    QTest::newRow("A7") << "A7"
+                        << "셀 합치기(&M)" << int(DECMD_MERGECELLS);
 }
 
 void TestDesigner::itemsRunTheirCommands() {
@@ -598,7 +624,8 @@ void TestDesigner::itemsRunTheirCommands() {
     RoriMain* designer = openDesigner();
     QVERIFY(designer);
     // Every command available, so that the refresh enables every item.
-    for (int c : kAllCommands) surface().statuses.insert(c, DECMDF_ENABLED);
+    for (int c : kAllCommands)
+        surface().statuses.insert(c, DECMDF_ENABLED);
     surface().statuses.insert(DECMD_INSERTTABLE, DECMDF_DISABLED);
     designer->refresh();
     QAction* action = designer->item(item);
@@ -641,7 +668,8 @@ void TestDesigner::toolbarButtonsRunTheirItems() {
     QFETCH(int, command);
     RoriMain* designer = openDesigner();
     QVERIFY(designer);
-    for (int c : kAllCommands) surface().statuses.insert(c, DECMDF_ENABLED);
+    for (int c : kAllCommands)
+        surface().statuses.insert(c, DECMDF_ENABLED);
     designer->refresh();
     QAction* button = designer->button(toolbar, index);
     QVERIFY(button);
@@ -683,23 +711,23 @@ void TestDesigner::refreshTable_data() {
     // expected: "A2..A7 | E3 E4 E6 | E5 | Toolbar3 1 2 3 5 6 7 | Combo1 | Combo2 | Combo3 | colour"
     const auto s = [](std::initializer_list<std::pair<int, int>> list) {
         QVariantMap m;
-        for (auto [c, v] : list) m.insert(QString::number(c), v);
+        for (auto [c, v] : list)
+            m.insert(QString::number(c), v);
         return m;
     };
     const auto v = [](std::initializer_list<std::pair<int, QVariant>> list) {
         QVariantMap m;
-        for (const auto& [c, x] : list) m.insert(QString::number(c), x);
+        for (const auto& [c, x] : list)
+            m.insert(QString::number(c), x);
         return m;
     };
     QTest::newRow("outside tables, nothing selected")
         << s({{DECMD_INSERTCELL, 1}, {DECMD_INSERTTABLE, 3}, {DECMD_CUT, 1}, {DECMD_PASTE, 1}})
         << QVariantMap() << "000000|000|0|000000|-|-|-|-";
-    QTest::newRow("caret in a cell")
-        << s({{DECMD_INSERTCELL, 3}, {DECMD_INSERTTABLE, 3}}) << QVariantMap()
-        << "111110|000|0|000000|-|-|-|-";
-    QTest::newRow("cells selected: merge")
-        << s({{DECMD_INSERTCELL, 3}, {DECMD_INSERTTABLE, 1}}) << QVariantMap()
-        << "111111|000|0|000000|-|-|-|-";
+    QTest::newRow("caret in a cell") << s({{DECMD_INSERTCELL, 3}, {DECMD_INSERTTABLE, 3}})
+                                     << QVariantMap() << "111110|000|0|000000|-|-|-|-";
+    QTest::newRow("cells selected: merge") << s({{DECMD_INSERTCELL, 3}, {DECMD_INSERTTABLE, 1}})
+                                           << QVariantMap() << "111111|000|0|000000|-|-|-|-";
     QTest::newRow("merge decided after the cell step")
         << s({{DECMD_INSERTCELL, 1}, {DECMD_INSERTTABLE, 1}}) << QVariantMap()
         << "000001|000|0|000000|-|-|-|-";
@@ -710,19 +738,24 @@ void TestDesigner::refreshTable_data() {
         << s({{DECMD_CUT, 1}, {DECMD_PASTE, 3}, {DECMD_INSERTTABLE, 3}}) << QVariantMap()
         << "000000|000|1|000000|-|-|-|-";
     QTest::newRow("latched formats press their buttons")
-        << s({{DECMD_BOLD, 7}, {DECMD_ITALIC, 11}, {DECMD_UNDERLINE, 3}, {DECMD_JUSTIFYCENTER, 7},
+        << s({{DECMD_BOLD, 7},
+              {DECMD_ITALIC, 11},
+              {DECMD_UNDERLINE, 3},
+              {DECMD_JUSTIFYCENTER, 7},
               {DECMD_INSERTTABLE, 3}})
         << QVariantMap() << "000000|000|0|100010|-|-|-|-";
-    QTest::newRow("values")
-        << s({{DECMD_GETBLOCKFMT, 3}, {DECMD_GETFONTNAME, 3}, {DECMD_INSERTTABLE, 3}})
-        << v({{DECMD_GETBLOCKFMT, QStringLiteral("제목 2")},
-              {DECMD_GETFONTNAME, QStringLiteral("굴림")},
-              {DECMD_GETFONTSIZE, 5},
-              {DECMD_GETFORECOLOR, QStringLiteral("#FF8000")}})
-        << "000000|000|0|000000|제목 2|굴림|5|33023";
+    QTest::newRow("values") << s({{DECMD_GETBLOCKFMT, 3},
+                                  {DECMD_GETFONTNAME, 3},
+                                  {DECMD_INSERTTABLE, 3}})
+                            << v({{DECMD_GETBLOCKFMT, QStringLiteral("제목 2")},
+                                  {DECMD_GETFONTNAME, QStringLiteral("굴림")},
+                                  {DECMD_GETFONTSIZE, 5},
+                                  {DECMD_GETFORECOLOR, QStringLiteral("#FF8000")}})
+                            << "000000|000|0|000000|제목 2|굴림|5|33023";
     QTest::newRow("a size below 1 empties the size box")
         << s({{DECMD_GETFONTNAME, 3}, {DECMD_INSERTTABLE, 3}})
-        << v({{DECMD_GETFONTNAME, QStringLiteral("돋움")}, {DECMD_GETFONTSIZE, 0},
+        << v({{DECMD_GETFONTNAME, QStringLiteral("돋움")},
+              {DECMD_GETFONTSIZE, 0},
               {DECMD_GETFORECOLOR, QStringLiteral("#zz0001")}})
         << "000000|000|0|000000|-|돋움||65536";
     QTest::newRow("values of disabled queries are not read")
@@ -760,9 +793,11 @@ void TestDesigner::refreshTable() {
 
     const auto on = [](QAction* a) { return a->isEnabled() ? '1' : '0'; };
     QString got;
-    for (const char* name : {"A2", "A3", "A4", "A5", "A6", "A7"}) got += on(designer->item(name));
+    for (const char* name : {"A2", "A3", "A4", "A5", "A6", "A7"})
+        got += on(designer->item(name));
     got += '|';
-    for (const char* name : {"E3", "E4", "E6"}) got += on(designer->item(name));
+    for (const char* name : {"E3", "E4", "E6"})
+        got += on(designer->item(name));
     got += '|';
     got += on(designer->item("E5"));
     got += '|';
@@ -883,7 +918,8 @@ void TestDesigner::promptingCommandsAskWithTheirOwnDialogs() {
             return int(QDialog::Accepted);
         }
         if (auto* link = qobject_cast<LinkDialog*>(dialog)) {
-            if (link->address->text() != QLatin1String("http://old/")) return int(QDialog::Rejected);
+            if (link->address->text() != QLatin1String("http://old/"))
+                return int(QDialog::Rejected);
             link->address->setText(QStringLiteral("mailto:a@b"));
             return int(QDialog::Accepted);
         }
@@ -932,6 +968,12 @@ void TestDesigner::layerDateAndDetails() {
     QCOMPARE(surface().details, (QList<bool>{true, false}));
     designer->item("KorvelSoft")->trigger();
     QCOMPARE(m_opened, QStringList{QStringLiteral("http://www.korvelsoft.co.kr")});
+    // Printing asks for the printer first; cancelled, nothing is printed.
+    m_dialogs->printAnswers = {false, true};
+    designer->item("F2")->trigger();
+    QCOMPARE(surface().prints, 0);
+    designer->button("Toolbar1", 13)->trigger();
+    QCOMPARE(surface().prints, 1);
 }
 
 void TestDesigner::externalPrograms() {
@@ -948,7 +990,8 @@ void TestDesigner::externalPrograms() {
     Shell::setHooks(&hooks);
     RoriMain* designer = openDesigner();
     QVERIFY(designer);
-    for (int n = 1; n <= 4; ++n) designer->item(QStringLiteral("TT%1").arg(n))->trigger();
+    for (int n = 1; n <= 4; ++n)
+        designer->item(QStringLiteral("TT%1").arg(n))->trigger();
     Shell::setHooks(nullptr);
     // Program 2 has no path: nothing happens for it.
     QCOMPARE(started, (QStringList{"/usr/bin/program1", "/usr/bin/program3", "/usr/bin/program4"}));
@@ -965,9 +1008,9 @@ void TestDesigner::contextMenuOfTheDesigner() {
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(texts, (QStringList{"잘라내기(&T)", "복사하기(&C)", "붙여넣기(&P)", "-",
-                                 "전체 선택하기(&A)", "-", "글 꼴(&F)", "-", "그림 삽입하기(&I)",
-                                 "하이퍼링크 만들기(&L)"}));
+    QCOMPARE(texts,
+             (QStringList{"잘라내기(&T)", "복사하기(&C)", "붙여넣기(&P)", "-", "전체 선택하기(&A)",
+                          "-", "글 꼴(&F)", "-", "그림 삽입하기(&I)", "하이퍼링크 만들기(&L)"}));
     const int indexes[] = {0, 1, 2, 4};
     const int commands[] = {DECMD_CUT, DECMD_COPY, DECMD_PASTE, DECMD_SELECTALL};
     surface().execs.clear();

@@ -142,7 +142,8 @@ RoriMain* TestDesignerEngine::openDesigner(const QString& source, const QString&
     if (!designer) return nullptr;
     QSignalSpy opened(designer, &RoriMain::opened);
     if (!opened.wait(30000)) {
-        for (const auto& m : m_dialogs->messages) qWarning() << "message" << m.text;
+        for (const auto& m : m_dialogs->messages)
+            qWarning() << "message" << m.text;
         return nullptr;
     }
     return designer;
@@ -221,13 +222,15 @@ void TestDesignerEngine::unchangedPagesComeBackByteForByte() {
 }
 
 void TestDesignerEngine::anEditKeepsTheDoctypeLineEndsAndEveryCharacter() {
-    const QString doctype = QStringLiteral(
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
-        "  \"http://www.w3.org/TR/html4/loose.dtd\">");
-    const QString source = doctype + QStringLiteral(
-        "\r\n<?xml-stylesheet href=\"a.css\"?>\r\n<html>\r\n<head><title>제목</title></head>\r\n"
-        "<body>\r\n<p>첫째 줄\r\n둘째 줄</p>\r\n<p id=edit>EDIT</p>\r\n"
-        "<?php echo \"서버\"; ?>\r\n</body>\r\n</html>\r\n");
+    const QString doctype =
+        QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
+                       "  \"http://www.w3.org/TR/html4/loose.dtd\">");
+    const QString source =
+        doctype +
+        QStringLiteral("\r\n<?xml-stylesheet "
+                       "href=\"a.css\"?>\r\n<html>\r\n<head><title>제목</title></head>\r\n"
+                       "<body>\r\n<p>첫째 줄\r\n둘째 줄</p>\r\n<p id=edit>EDIT</p>\r\n"
+                       "<?php echo \"서버\"; ?>\r\n</body>\r\n</html>\r\n");
     const QString added = QString::fromUtf8("<b>\xE0\xB8\x81\xF0\x9F\x98\x80 가</b>");
     for (const auto encoding : {TextFormat::Encoding::Cp949, TextFormat::Encoding::Utf8}) {
         m_dialogs->answers.push_back(Dialogs::Answer::Yes); // the page holds server code
@@ -286,18 +289,15 @@ void TestDesignerEngine::aReadOnlyFolderStillOpens() {
     picture.fill(Qt::blue);
     QVERIFY(picture.save(folder + QStringLiteral("/pic.png")));
     QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("--bind"), QStringLiteral("-o"), QStringLiteral("ro"), folder,
-                 folder});
+    mount.start(QStringLiteral("mount"), {QStringLiteral("--bind"), QStringLiteral("-o"),
+                                          QStringLiteral("ro"), folder, folder});
     if (!mount.waitForFinished(5000) || mount.exitCode() != 0)
         QSKIP("cannot mount a read-only folder here");
-    const auto unmount = qScopeGuard([&folder] {
-        QProcess::execute(QStringLiteral("umount"), {folder});
-    });
+    const auto unmount =
+        qScopeGuard([&folder] { QProcess::execute(QStringLiteral("umount"), {folder}); });
     QVERIFY(!QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
-    RoriMain* designer =
-        openDesigner(QStringLiteral("<p>read-only <img id=p src=\"pic.png\"></p>"),
-                     folder + QStringLiteral("/doc.htm"));
+    RoriMain* designer = openDesigner(QStringLiteral("<p>read-only <img id=p src=\"pic.png\"></p>"),
+                                      folder + QStringLiteral("/doc.htm"));
     QVERIFY(designer);
     QVERIFY(m_dialogs->messages.isEmpty());
     QVERIFY(designer->DHTMLEdit1->pasteHTML(QStringLiteral("<u>u</u>")));
@@ -313,12 +313,12 @@ void TestDesignerEngine::tableCommands_data() {
     QTest::addColumn<QString>("selection");
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("expected");
-    const QString spans = QStringLiteral(
-        "<table border=\"1\"><tbody>"
-        "<tr><td rowspan=\"2\">a1</td><td colspan=\"2\">b1</td></tr>"
-        "<tr><td>b2</td><td>c2</td></tr>"
-        "<tr><td>a3</td><td>b3</td><td>c3</td></tr>"
-        "</tbody></table>");
+    const QString spans =
+        QStringLiteral("<table border=\"1\"><tbody>"
+                       "<tr><td rowspan=\"2\">a1</td><td colspan=\"2\">b1</td></tr>"
+                       "<tr><td>b2</td><td>c2</td></tr>"
+                       "<tr><td>a3</td><td>b3</td><td>c3</td></tr>"
+                       "</tbody></table>");
     QTest::newRow("row above a row a span reaches into")
         << spans << "b2" << int(DECMD_INSERTROW)
         << "<table border=\"1\"><tbody>"
@@ -406,9 +406,8 @@ void TestDesignerEngine::tableCommands() {
     QFETCH(QString, selection);
     QFETCH(int, command);
     QFETCH(QString, expected);
-    HtmlEditor* editor =
-        loadEditor(QStringLiteral("<html><body><p>before</p>") + table +
-                   QStringLiteral("<p>after</p></body></html>"));
+    HtmlEditor* editor = loadEditor(QStringLiteral("<html><body><p>before</p>") + table +
+                                    QStringLiteral("<p>after</p></body></html>"));
     QVERIFY(editor);
     const QString original = html(editor);
     QCOMPARE(tableOf(original), table);
@@ -469,15 +468,15 @@ void TestDesignerEngine::insertionsArePastedAsWritten_data() {
     QTest::newRow("image button (IMG)")
         << "<input type=\"image\" src=\"C:\\그림\\a.gif\" name=\"i\" border=\"0\">"
         << "<p>[<input type=\"image\" src=\"C:\\그림\\a.gif\" name=\"i\" border=\"0\">]</p>";
-    QTest::newRow("special characters (SText)")
-        << "※☆&amp;&nbsp;<" << "<p>[※☆&amp;&nbsp;&lt;]</p>";
+    QTest::newRow("special characters (SText)") << "※☆&amp;&nbsp;<"
+                                                << "<p>[※☆&amp;&nbsp;&lt;]</p>";
 }
 
 void TestDesignerEngine::insertionsArePastedAsWritten() {
     QFETCH(QString, markup);
     QFETCH(QString, expected);
-    RoriMain* designer = openDesigner(
-        QStringLiteral("<html><body><p>[SELECTED]</p></body></html>"), path("page.htm"));
+    RoriMain* designer = openDesigner(QStringLiteral("<html><body><p>[SELECTED]</p></body></html>"),
+                                      path("page.htm"));
     QVERIFY(designer);
     QVERIFY(select(designer->DHTMLEdit1, QStringLiteral("SELECTED")));
     // The way every shared element dialog ends: its OK hands the markup to InsertMarkup.
@@ -513,17 +512,18 @@ void TestDesignerEngine::formattingValuesInThePartsForm() {
     // Commands with values; each is one step back.
     const QString before = html(editor);
     QVERIFY(select(editor, QStringLiteral("plain")));
-    QVERIFY(editor->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
-                                QStringLiteral("#0000FF"))
+    QVERIFY(editor
+                ->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
+                              QStringLiteral("#0000FF"))
                 .value_or(false)
                 .toBool());
     QVERIFY(editor->ExecCommand(DECMD_SETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER, 6)
                 .value_or(false)
                 .toBool());
-    QVERIFY(editor->ExecCommand(DECMD_SETFONTNAME, OLECMDEXECOPT_DONTPROMPTUSER,
-                                QStringLiteral("굴림"))
-                .value_or(false)
-                .toBool());
+    QVERIFY(
+        editor->ExecCommand(DECMD_SETFONTNAME, OLECMDEXECOPT_DONTPROMPTUSER, QStringLiteral("굴림"))
+            .value_or(false)
+            .toBool());
     state = editor->QueryState({}, values);
     QCOMPARE(state->value.value(DECMD_GETFORECOLOR).toString(), QStringLiteral("#0000FF"));
     QCOMPARE(state->value.value(DECMD_GETFONTSIZE).toInt(), 6);
@@ -534,7 +534,8 @@ void TestDesignerEngine::formattingValuesInThePartsForm() {
     QCOMPARE(editor->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
                                  QStringLiteral("blue")),
              std::optional<QVariant>(false));
-    for (int i = 0; i < 3; ++i) QVERIFY(editor->ExecCommand(DECMD_UNDO).value_or(false).toBool());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(editor->ExecCommand(DECMD_UNDO).value_or(false).toBool());
     QCOMPARE(html(editor), before);
     QCOMPARE(editor->ExecCommand(DECMD_UNDO), std::optional<QVariant>(false));
 }
@@ -548,10 +549,11 @@ void TestDesignerEngine::blockFormatsAndLists() {
     QVERIFY(list.contains(QStringLiteral("제목 1")));
     QVERIFY(list.contains(QStringLiteral("서식 있는 텍스트")));
     QVERIFY(select(editor, QStringLiteral("first")));
-    QVERIFY(editor->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER,
-                                QStringLiteral("제목 1"))
-                .value_or(false)
-                .toBool());
+    QVERIFY(
+        editor
+            ->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER, QStringLiteral("제목 1"))
+            .value_or(false)
+            .toBool());
     QCOMPARE(editor->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER),
              std::optional<QVariant>(QStringLiteral("제목 1")));
     QVERIFY(select(editor, QStringLiteral("second")));
@@ -665,22 +667,23 @@ void TestDesignerEngine::aHostilePageDoesNothing() {
     writeFile(path("secret.txt"), "secret");
     writeFile(path("other.htm"), "<title>other</title><p>other page</p>");
     const QString remote = server.base();
-    const QString source = QStringLiteral(
-        "<html><head><title>hostile</title>"
-        "<meta http-equiv=\"refresh\" content=\"0;url=other.htm\">"
-        "<link rel=\"stylesheet\" href=\"%1/style.css\">"
-        "</head><body onload=\"window.open('%1/open')\">"
-        "<p id=t>untouched</p><img src=\"%1/remote.gif\">"
-        "<script>document.getElementById('t').textContent = 'changed';"
-        "fetch('secret.txt').then(r => r.text()).then(t => document.title = t);"
-        "fetch('%1/fetch');</script>"
-        "<a id=l href=\"other.htm\" target=\"_blank\">link</a>"
-        "<form action=\"%1/post\" method=\"post\"><input type=submit id=s></form>"
-        "</body></html>")
-                               .arg(remote);
+    const QString source =
+        QStringLiteral("<html><head><title>hostile</title>"
+                       "<meta http-equiv=\"refresh\" content=\"0;url=other.htm\">"
+                       "<link rel=\"stylesheet\" href=\"%1/style.css\">"
+                       "</head><body onload=\"window.open('%1/open')\">"
+                       "<p id=t>untouched</p><img src=\"%1/remote.gif\">"
+                       "<script>document.getElementById('t').textContent = 'changed';"
+                       "fetch('secret.txt').then(r => r.text()).then(t => document.title = t);"
+                       "fetch('%1/fetch');</script>"
+                       "<a id=l href=\"other.htm\" target=\"_blank\">link</a>"
+                       "<form action=\"%1/post\" method=\"post\"><input type=submit id=s></form>"
+                       "</body></html>")
+            .arg(remote);
     const auto windows = [] {
         int shown = 0;
-        for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += w->isVisible() ? 1 : 0;
         return shown;
     };
     RoriMain* designer = openDesigner(source, path("page.htm"));

@@ -154,7 +154,8 @@ private:
 QString newToken() {
     QString token;
     for (int i = 0; i < 4; ++i)
-        token += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+        token +=
+            QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
     return token;
 }
 
@@ -169,8 +170,7 @@ QString readResource(const QString& path) {
 QString declaredDoctype(const QString& html) {
     static const QRegularExpression doctype(
         QStringLiteral(R"(^\x{FEFF}?\s*(?:<!--.*?-->\s*)*(<!doctype[^>]*>))"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = doctype.match(html);
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -195,6 +195,10 @@ QString jsonArguments(const QVariantList& arguments) {
 
 } // namespace
 
+// Qt 6.4 takes scheme registrations until the engine's first object (a profile, a page) makes
+// its web context; later ones are ignored. Registering before the application object, as its
+// documentation suggests, is not needed: the module is loaded before any engine object exists and
+// registers here, at its load (webmodule.cpp), so the editor never pays for the engine at start.
 void registerDesignScheme() {
     QWebEngineUrlScheme scheme(kDesignScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
@@ -311,10 +315,9 @@ void HtmlEditorView::onLoadFinished(bool ok) {
         report([this] { m_host->documentComplete(false); });
         return;
     }
-    const QString script = QStringLiteral("korvel.init(%1)")
-                               .arg(jsonArguments({m_doctype, m_serverTags, m_showDetails})
-                                        .mid(1)
-                                        .chopped(1));
+    const QString script =
+        QStringLiteral("korvel.init(%1)")
+            .arg(jsonArguments({m_doctype, m_serverTags, m_showDetails}).mid(1).chopped(1));
     m_page->runJavaScript(
         QStringLiteral("(function(){try{return %1===true;}catch(e){return false;}})()").arg(script),
         kOwnWorld, [this](const QVariant& result) {
@@ -341,10 +344,17 @@ void HtmlEditorView::call(const QString& script, Done done) {
 void HtmlEditorView::execCommand(int command, const QVariant& input, Done done) {
     QWebEnginePage::WebAction action = QWebEnginePage::NoWebAction;
     switch (command) {
-    case edit::DECMD_CUT: action = QWebEnginePage::Cut; break;
-    case edit::DECMD_COPY: action = QWebEnginePage::Copy; break;
-    case edit::DECMD_PASTE: action = QWebEnginePage::Paste; break;
-    default: break;
+    case edit::DECMD_CUT:
+        action = QWebEnginePage::Cut;
+        break;
+    case edit::DECMD_COPY:
+        action = QWebEnginePage::Copy;
+        break;
+    case edit::DECMD_PASTE:
+        action = QWebEnginePage::Paste;
+        break;
+    default:
+        break;
     }
     if (action != QWebEnginePage::NoWebAction) {
         // The page's own actions: the clipboard is the engine's business, not a script's.
@@ -366,12 +376,13 @@ bool HtmlEditorView::pasteAvailable() const {
     return data && (data->hasText() || data->hasHtml() || data->hasImage());
 }
 
-void HtmlEditorView::queryState(const QList<int>& statusOf, const QList<int>& valueOf,
-                                Done done) {
+void HtmlEditorView::queryState(const QList<int>& statusOf, const QList<int>& valueOf, Done done) {
     QVariantList status;
-    for (int command : statusOf) status << command;
+    for (int command : statusOf)
+        status << command;
     QVariantList value;
-    for (int command : valueOf) value << command;
+    for (int command : valueOf)
+        value << command;
     call(QStringLiteral("korvel.state(%1)").arg(jsonArguments({status, value}).mid(1).chopped(1)),
          [this, done = std::move(done)](const QVariant& result) {
              QVariantMap state = result.toMap();
@@ -382,8 +393,8 @@ void HtmlEditorView::queryState(const QList<int>& statusOf, const QList<int>& va
              // Our code cannot see the clipboard; the engine's paste takes what is there.
              QVariantMap statuses = state.value(QStringLiteral("status")).toMap();
              const QString paste = QString::number(edit::DECMD_PASTE);
-             if (statuses.contains(paste) && statuses.value(paste).toInt() >= edit::DECMDF_ENABLED &&
-                 !pasteAvailable())
+             if (statuses.contains(paste) &&
+                 statuses.value(paste).toInt() >= edit::DECMDF_ENABLED && !pasteAvailable())
                  statuses.insert(paste, int(edit::DECMDF_DISABLED));
              state.insert(QStringLiteral("status"), statuses);
              done(state);

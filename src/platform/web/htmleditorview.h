@@ -45,8 +45,7 @@ public:
     ~HtmlEditorView() override;
 
     QWidget* widget() override { return this; }
-    void loadDocument(const QString& html, const QString& folder,
-                      const QString& pageName) override;
+    void loadDocument(const QString& html, const QString& folder, const QString& pageName) override;
     void execCommand(int command, const QVariant& input, Done done) override;
     void queryState(const QList<int>& statusOf, const QList<int>& valueOf, Done done) override;
     void documentHtml(Done done) override;
