@@ -295,7 +295,17 @@ void TestDesignerEngine::aReadOnlyFolderStillOpens() {
         QSKIP("cannot mount a read-only folder here");
     const auto unmount =
         qScopeGuard([&folder] { QProcess::execute(QStringLiteral("umount"), {folder}); });
-    QVERIFY(!QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
+    const auto writable = [&folder] {
+        QFile probe(folder + QStringLiteral("/probe"));
+        const bool opened = probe.open(QIODevice::WriteOnly);
+        if (opened) probe.remove();
+        return opened;
+    };
+    // Older mounts take the read-only flag of a bind only on a remount.
+    if (writable())
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), folder});
+    if (writable()) QSKIP("cannot make a folder read-only here");
     RoriMain* designer = openDesigner(QStringLiteral("<p>read-only <img id=p src=\"pic.png\"></p>"),
                                       folder + QStringLiteral("/doc.htm"));
     QVERIFY(designer);
