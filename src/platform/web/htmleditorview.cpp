@@ -78,7 +78,9 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        const QMimeType type = m_types.mimeTypeForFile(path);
+        // By the name alone: judged by content, a page with an XHTML doctype would be read as
+        // XML and show nothing.
+        const QMimeType type = m_types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
         QByteArray contentType = type.name().toLatin1();
         if ((type.inherits(QStringLiteral("text/html")) ||
              type.inherits(QStringLiteral("text/plain"))) &&
