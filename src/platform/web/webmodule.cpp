@@ -2,6 +2,7 @@
 // listed in moduleApi() below.
 #include "webmodule.h"
 #include "browserview.h"
+#include "htmleditorview.h"
 #include "webprofile.h"
 
 #include <QLoggingCategory>
@@ -23,13 +24,19 @@ BrowserEngine* createBrowser(QWidget* parent, BrowserHost* host, const PageOptio
     return new BrowserView(parent, host, options);
 }
 
+EditorEngine* createEditor(QWidget* parent, EditorHost* host) {
+    return new HtmlEditorView(parent, host);
+}
+
 const ModuleApi* moduleApi() {
     static const ModuleApi api = [] {
         previousFilter = QLoggingCategory::installFilter(quietEngine);
         registerSchemes();
+        registerDesignScheme();
         ModuleApi table;
         table.abiVersion = kAbiVersion;
         table.createBrowser = &createBrowser;
+        table.createEditor = &createEditor;
         return table;
     }();
     return &api;

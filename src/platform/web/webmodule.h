@@ -10,17 +10,19 @@
 // interfaces here, and raises kAbiVersion, so that a module left over from an older build is
 // refused instead of called through the wrong table.
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace korvel::web {
 
-inline constexpr int kAbiVersion = 1;
+inline constexpr int kAbiVersion = 2;
 // The module's one exported function: extern "C" const ModuleApi* korvelWebModule();
 inline constexpr char kEntryPoint[] = "korvelWebModule";
 inline constexpr char kModuleFile[] = "libkorvelweb.so";
@@ -111,11 +113,67 @@ public:
     virtual void runScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
 };
 
+// The HTML editing surface. Its page comes from memory under a scheme of its own (kDesignScheme):
+// relative addresses resolve against a folder given with the page, the page's own scripts never
+// run, and after the first load it never navigates, opens windows or reaches remote addresses.
+// Editing goes through our own code in its own world (see htmleditorview.cpp); the editing
+// commands are those of editcommands.h.
+inline constexpr char kDesignScheme[] = "korvel-design";
+
+// Events of an editing surface, reported to the widget that hosts it.
+class EditorHost {
+public:
+    // The page given to loadDocument is ready for editing (ok), or could not be shown.
+    virtual void documentComplete(bool ok) = 0;
+    // The selection or the content changed. Reported once for a burst of changes.
+    virtual void displayChanged() = 0;
+    // A mouse button went down in the document.
+    virtual void clicked() = 0;
+    // The user asked for the context menu (right button, menu key) at this global position.
+    virtual void contextMenuRequested(const QPoint& globalPos) = 0;
+
+protected:
+    ~EditorHost() = default;
+};
+
+// An editing surface. Deleting it deletes its widget. Every answer arrives through done on the
+// GUI thread, exactly once, or never when the surface is deleted first; an invalid QVariant means
+// the operation failed.
+class EditorEngine {
+public:
+    using Done = std::function<void(const QVariant&)>;
+
+    virtual ~EditorEngine() = default;
+    virtual QWidget* widget() = 0;
+    // Shows html as the page pageName in folder (both may be empty: then no relative address
+    // resolves to a file). documentComplete follows.
+    virtual void loadDocument(const QString& html, const QString& folder,
+                              const QString& pageName) = 0;
+    // Runs an editing command (editcommands.h) with its input; done gets the command's value
+    // (the query commands) or true, false when the command could not be applied.
+    virtual void execCommand(int command, const QVariant& input, Done done) = 0;
+    // One round trip for the state of the selection: done gets a QVariantMap with "status" (a
+    // QVariantMap from each command of statusOf, as a decimal string, to its status) and "value"
+    // (the value of each command of valueOf whose status is enabled or more).
+    virtual void queryState(const QList<int>& statusOf, const QList<int>& valueOf, Done done) = 0;
+    // The document serialised: done gets a QVariantMap with "html" (the doctype as the page wrote
+    // it, then the document; lines end in LF) and "edited" (false while the document is as it
+    // was loaded).
+    virtual void documentHtml(Done done) = 0;
+    // Replaces the selection with markup exactly as written; done gets true when it was placed.
+    virtual void pasteHtml(const QString& markup, Done done) = 0;
+    // Marks for elements that show nothing; never part of the serialised document.
+    virtual void setShowDetails(bool show) = 0;
+    // Prints the page; done gets whether it was printed.
+    virtual void print(QPrinter* printer, std::function<void(bool)> done) = 0;
+};
+
 // The module's factories.
 struct ModuleApi {
     int abiVersion = kAbiVersion;
     BrowserEngine* (*createBrowser)(QWidget* parent, BrowserHost* host,
                                     const PageOptions& options) = nullptr;
+    EditorEngine* (*createEditor)(QWidget* parent, EditorHost* host) = nullptr;
 };
 
 using EntryPoint = const ModuleApi* (*)();

@@ -1,0 +1,85 @@
+#pragma once
+// The editing commands of the HTML editing surface, their execution options and the statuses a
+// query reports. The numbers are the surface's published interface: the designer's menus, the
+// editor-side wrapper and our own editing code in the page all use them.
+namespace korvel::edit {
+
+enum Command : int {
+    DECMD_BOLD = 5000,
+    DECMD_COPY = 5002,
+    DECMD_CUT = 5003,
+    DECMD_DELETE = 5004,
+    DECMD_DELETECOLS = 5006,
+    DECMD_DELETEROWS = 5007,
+    DECMD_FINDTEXT = 5008,
+    DECMD_FONT = 5009,
+    DECMD_GETBLOCKFMT = 5011,
+    DECMD_GETBLOCKFMTNAMES = 5012,
+    DECMD_GETFONTNAME = 5013,
+    DECMD_GETFONTSIZE = 5014,
+    DECMD_GETFORECOLOR = 5015,
+    DECMD_HYPERLINK = 5016,
+    DECMD_IMAGE = 5017,
+    DECMD_INDENT = 5018,
+    DECMD_INSERTCELL = 5019,
+    DECMD_INSERTCOL = 5020,
+    DECMD_INSERTROW = 5021,
+    DECMD_INSERTTABLE = 5022,
+    DECMD_ITALIC = 5023,
+    DECMD_JUSTIFYCENTER = 5024,
+    DECMD_JUSTIFYLEFT = 5025,
+    DECMD_JUSTIFYRIGHT = 5026,
+    DECMD_MERGECELLS = 5029,
+    DECMD_ORDERLIST = 5030,
+    DECMD_OUTDENT = 5031,
+    DECMD_PASTE = 5032,
+    DECMD_REDO = 5033,
+    DECMD_SELECTALL = 5035,
+    DECMD_SETBLOCKFMT = 5043,
+    DECMD_SETFONTNAME = 5044,
+    DECMD_SETFONTSIZE = 5045,
+    DECMD_SETFORECOLOR = 5046,
+    DECMD_SPLITCELL = 5047,
+    DECMD_UNDERLINE = 5048,
+    DECMD_UNDO = 5049,
+    DECMD_UNORDERLIST = 5051,
+};
+
+// Every command above, in number order.
+inline constexpr int kAllCommands[] = {
+    DECMD_BOLD,         DECMD_COPY,
+    DECMD_CUT,          DECMD_DELETE,
+    DECMD_DELETECOLS,   DECMD_DELETEROWS,
+    DECMD_FINDTEXT,     DECMD_FONT,
+    DECMD_GETBLOCKFMT,  DECMD_GETBLOCKFMTNAMES,
+    DECMD_GETFONTNAME,  DECMD_GETFONTSIZE,
+    DECMD_GETFORECOLOR, DECMD_HYPERLINK,
+    DECMD_IMAGE,        DECMD_INDENT,
+    DECMD_INSERTCELL,   DECMD_INSERTCOL,
+    DECMD_INSERTROW,    DECMD_INSERTTABLE,
+    DECMD_ITALIC,       DECMD_JUSTIFYCENTER,
+    DECMD_JUSTIFYLEFT,  DECMD_JUSTIFYRIGHT,
+    DECMD_MERGECELLS,   DECMD_ORDERLIST,
+    DECMD_OUTDENT,      DECMD_PASTE,
+    DECMD_REDO,         DECMD_SELECTALL,
+    DECMD_SETBLOCKFMT,  DECMD_SETFONTNAME,
+    DECMD_SETFONTSIZE,  DECMD_SETFORECOLOR,
+    DECMD_SPLITCELL,    DECMD_UNDERLINE,
+    DECMD_UNDO,         DECMD_UNORDERLIST,
+};
+
+enum ExecOption : int {
+    OLECMDEXECOPT_DODEFAULT = 0,      // the surface decides whether to ask
+    OLECMDEXECOPT_PROMPTUSER = 1,     // ask with the surface's own dialog
+    OLECMDEXECOPT_DONTPROMPTUSER = 2, // never ask
+};
+
+enum Status : int {
+    DECMDF_NOTSUPPORTED = 0,
+    DECMDF_DISABLED = 1,
+    DECMDF_ENABLED = 3,
+    DECMDF_LATCHED = 7,
+    DECMDF_NINCHED = 11, // the selection is mixed
+};
+
+} // namespace korvel::edit
