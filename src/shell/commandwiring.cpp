@@ -1,6 +1,8 @@
 #include "commandwiring.h"
 
 #include "colourconversion.h"
+#include "designer/designercommands.h"
+#include "designer/designerhost.h"
 #include "editcommands.h"
 #include "filecommands.h"
 #include "findreplace.h"
@@ -10,9 +12,11 @@
 #include "insertion/insertionwindows.h"
 #include "insertion/routing.h"
 #include "insertion/sourcepack.h"
+#include "insertion/specialchars.h"
 #include "mainwindow.h"
 #include "platform/richtextbox.h"
 #include "platform/webbrowser.h"
+#include "settingsaccess.h"
 #include "settingswiring.h"
 #include "tagtools.h"
 #include "toolcommands.h"
@@ -91,6 +95,59 @@ public:
 private:
     Form1& m_form;
 };
+// The designer works on this window's document through here; it lives as long as the window.
+class FormDesignerHost : public QObject {
+public:
+    explicit FormDesignerHost(Form1& form) : QObject(&form) {
+        host.mainWindow = &form;
+        host.programDir = form.programDir();
+        host.sourceText = [&form] { return form.Text1->Text(); };
+        host.documentPath = [&form] { return form.document().path(); };
+        host.titleText = [&form] { return form.FileCap->text(); };
+        host.documentEncoding = [&form] { return form.Text1->LoadedFormat().encoding; };
+        host.putText = [&form](const QString& text) {
+            // One edit over the whole text: the document judges it modified as for any edit,
+            // and one undo takes it back.
+            RichTextBox& box = *form.Text1;
+            box.SetSelStart(0);
+            box.SetSelLength(box.textLength());
+            box.SetSelText(text);
+            box.SetSelStart(0);
+            showColourConversion(box);
+        };
+        host.externalProgramName = [](int program) {
+            return program >= 1 && program <= 4 ? loadSettings().programNames[size_t(program - 1)]
+                                                : QString();
+        };
+        host.externalProgramPath = [](int program) {
+            return program >= 1 && program <= 4 ? loadSettings().programPaths[size_t(program - 1)]
+                                                : QString();
+        };
+        host.openBrowser = [&form](QWidget*, const QString& address) {
+            openBrowserAt(form, address);
+        };
+        auto shared = [](SharedDialog which) {
+            return [which](QWidget* parent) { openFromDesigner(which, parent); };
+        };
+        auto& d = host.dialogs;
+        d.rule = shared(SharedDialog::Rule);
+        d.textBox = shared(SharedDialog::TextBox);
+        d.textArea = shared(SharedDialog::TextArea);
+        d.checkBox = shared(SharedDialog::CheckBox);
+        d.radioButton = shared(SharedDialog::RadioButton);
+        d.button = shared(SharedDialog::Button);
+        d.imageInput = shared(SharedDialog::ImageInput);
+        d.listBox = shared(SharedDialog::Select);
+        d.marquee = shared(SharedDialog::Marquee);
+        d.table = shared(SharedDialog::Table);
+        const QString programDir = form.programDir();
+        d.specialCharacters = [programDir](QWidget* parent) {
+            InsertionTarget::instance().setDesignerActive(true);
+            showSpecialCharacters(parent, programDir);
+        };
+    }
+    DesignerHost host;
+};
 } // namespace
 
 void wireCommands(Form1& form) {
@@ -130,6 +187,7 @@ void wireCommands(Form1& form) {
 
     bindWebCommands(commands, form);
     bindWizardCommands(commands, *new FormWizardHost(form));
+    bindDesignerCommands(commands, (new FormDesignerHost(form))->host);
     openInBrowser = [&form](const QString& url) { openBrowserAt(form, url); };
 
     // The window opens on the general-tag palette.

@@ -2,6 +2,7 @@
 
 #include "bannerbinding.h"
 #include "commandwiring.h"
+#include "designer/designercommands.h"
 #include "menubuilder.h"
 #include "menutables.h"
 #include "platform/componentloader.h"
@@ -506,6 +507,8 @@ void Form1::Form_Resize() {
 void Form1::closeEvent(QCloseEvent* event) {
     // The window never closes by itself: either the program ends here or it stays open.
     event->ignore();
+    // What was edited in an open designer is asked about before the document is.
+    if (!closeDesignerForExit()) return;
     if (!m_document->confirmExit()) return;
     if (releaseBanner) releaseBanner();
     deletePreviewFiles();

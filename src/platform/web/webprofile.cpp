@@ -39,7 +39,9 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        const QMimeType type = m_types.mimeTypeForFile(path);
+        // By the name alone: a page with an XHTML doctype would otherwise be sniffed as XML and
+        // shown as an empty document.
+        const QMimeType type = m_types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
         QByteArray contentType = type.name().toLatin1();
         // A page that declares no charset is code page 949. Said outright, since the engine would
         // otherwise guess from the bytes, and guess wrong for short texts.
