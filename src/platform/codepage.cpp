@@ -87,6 +87,9 @@ QString decodeWith(Converter& conv, QByteArrayView bytes) {
             out.append(QStringView(buf, (sizeof buf - outLeft) / 2));
             if (r == size_t(-1)) {
                 if (errno == E2BIG) continue;
+                // The converter may refuse the input only at its end (a flush it cannot
+                // finish); nothing is left to keep then.
+                if (inLeft == 0) break;
                 // EILSEQ or EINVAL: keep the offending byte and go on after it.
                 const unsigned char bad = static_cast<unsigned char>(*in);
                 out.append(bad < 0x80 ? QChar(bad) : QChar(kReservedBase + bad - 0x80));
