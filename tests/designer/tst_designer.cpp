@@ -444,7 +444,8 @@ void TestDesigner::yesWhenTheDocumentCannotBeReadKeepsTheDesignerOpen() {
     designer->DHTMLEdit1->setCallTimeout(30);
     designer->DHTMLEdit1->setSerialiseTimeout(30);
     surface().answering = false;
-    QTimer::singleShot(40, [this] { surface().pending.clear(); });
+    // Tied to the designer: the timer must not fire into a surface that is gone.
+    QTimer::singleShot(40, designer, [this] { surface().pending.clear(); });
     m_dialogs->answers.push_back(Dialogs::Answer::Yes);
     QVERIFY(!designer->closeWithQuestion());
     QCOMPARE(m_dialogs->messages.size(), 2);
