@@ -258,10 +258,12 @@ constexpr Button toolbar4[] = {
     {"D4", u"도움말", "help", "H1"},
 };
 
+// The switch buttons run under names of their own: the shown palette's button is disabled while
+// its View item is ticked.
 constexpr Button treeTool[] = {
-    {"TreeTool_1", u"일반 태그", "palette-tags", "V1"},
-    {"TreeTool_2", u"자바 스크립트", "palette-script", "V2"},
-    {"TreeTool_3", u"다이나믹 HTML", "palette-dhtml", "V3"},
+    {"TreeTool_1", u"일반 태그", "palette-tags", "TreeTool_1"},
+    {"TreeTool_2", u"자바 스크립트", "palette-script", "TreeTool_2"},
+    {"TreeTool_3", u"다이나믹 HTML", "palette-dhtml", "TreeTool_3"},
 };
 
 constexpr Toolbar bars[] = {
