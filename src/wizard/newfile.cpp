@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -260,6 +261,7 @@ QWidget* NewFile::buildTemplates() {
     }
     NewMaker->setCurrentRow(-1);
     NewMaker->installEventFilter(this);
+    NewMaker->viewport()->installEventFilter(this);
     // A click or the arrow keys preview.
     connect(NewMaker, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_previewed) previewTemplate(row);
@@ -535,6 +537,7 @@ QWidget* NewFile::buildFinder() {
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setUniformItemSizes(true);
     File1->installEventFilter(this);
+    File1->viewport()->installEventFilter(this);
     // A click or the arrow keys preview; a file that could not be read is tried again.
     connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item) previewFile(item->text());
@@ -684,7 +687,46 @@ void NewFile::openFile(const QString& name) {
 
 // ------------------------------------------------------------------------------ keyboard
 
+// The first preview brings the web engine into this window, and the window system then replaces
+// the window; a double click under way at that moment reaches us as two single presses. A second
+// press on the same entry, within the double-click time and distance, is taken for what it was.
+bool NewFile::secondPressOfADoubleClick(QListWidget* list, const QMouseEvent& press) {
+    QListWidgetItem* item = list->itemAt(press.position().toPoint());
+    const Press last = m_lastPress;
+    m_lastPress = {list, item, press.globalPosition().toPoint(), press.timestamp()};
+    if (!item || press.button() != Qt::LeftButton || last.list != list || last.item != item)
+        return false;
+    const bool soon = press.timestamp() >= last.time &&
+                      press.timestamp() - last.time <= quint64(QApplication::doubleClickInterval());
+    const bool near = (press.globalPosition().toPoint() - last.at).manhattanLength() <=
+                      QApplication::startDragDistance();
+    if (!soon || !near) return false;
+    m_lastPress = {};
+    return true;
+}
+
 bool NewFile::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        QListWidget* list = watched == NewMaker->viewport() ? NewMaker
+                            : watched == File1->viewport()  ? File1
+                                                            : nullptr;
+        if (list) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                // A double click the list sees itself; what follows is a new click.
+                m_lastPress = {};
+            } else if (secondPressOfADoubleClick(list, *mouse)) {
+                QListWidgetItem* item = list->itemAt(mouse->position().toPoint());
+                if (list == File1) {
+                    openFile(item->text());
+                } else {
+                    if (NewMaker->row(item) != m_previewed) previewTemplate(NewMaker->row(item));
+                    createFromTemplate();
+                }
+                return true;
+            }
+        }
+    }
     // Enter on a template or a file does what a double click does.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

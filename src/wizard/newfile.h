@@ -21,6 +21,8 @@ class QScrollBar;
 class QTabWidget;
 class QVBoxLayout;
 
+class QMouseEvent;
+
 namespace korvel {
 
 class RichTextBox;
@@ -145,6 +147,7 @@ private:
     void listFolder(const QString& path);
     void folderRefused(const QString& path);
     QString filePathOf(const QString& name) const;
+    bool secondPressOfADoubleClick(QListWidget* list, const QMouseEvent& press);
 
     WizardHost& m_host;
     QString m_programFolder;
@@ -157,6 +160,13 @@ private:
     WebBrowser* m_browser[2] = {nullptr, nullptr}; // children of the dialog
     QWidget* m_browserHolder[2] = {nullptr, nullptr};
     bool m_remembered = false;
+    // The last press on a template or a file: where, when, on which entry.
+    struct Press {
+        QListWidget* list = nullptr;
+        QListWidgetItem* item = nullptr;
+        QPoint at;
+        quint64 time = 0;
+    } m_lastPress;
 };
 
 } // namespace korvel

@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -202,6 +203,25 @@ void TestTemplates::doubleClickCreatesTheClickedTemplate() {
     QCOMPARE(again->result(), int(QDialog::Accepted));
     QCOMPARE(m_host.text, CodePage::decode949(readBytes(kSet + "frame1.aaa")));
     QCOMPARE(m_host.caret, 0);
+
+    // A double click whose second half arrives as a plain press, as it does when the first
+    // preview has made the window system replace the window, still creates the template.
+    m_host = TestHost();
+    auto third = open();
+    QWidget* viewport = third->NewMaker->viewport();
+    const QPoint at = third->NewMaker->visualItemRect(third->NewMaker->item(3)).center();
+    for (quint64 time : {quint64(5000), quint64(5120)}) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        press.setTimestamp(time);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, {});
+        release.setTimestamp(time + 10);
+        QApplication::sendEvent(viewport, &release);
+    }
+    QCOMPARE(third->result(), int(QDialog::Accepted));
+    QCOMPARE(m_host.text, CodePage::decode949(readBytes(kSet + "frame2.aaa")));
 }
 
 void TestTemplates::nothingPreviewedMakesAnEmptyDocument() {
