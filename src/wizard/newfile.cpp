@@ -29,7 +29,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace korvel {
 
@@ -174,6 +176,7 @@ NewFile::NewFile(WizardHost& host, int tab, QWidget* parent)
     setObjectName(QStringLiteral("NewFile"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
+    installEventFilter(this);
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -706,6 +709,15 @@ bool NewFile::secondPressOfADoubleClick(QListWidget* list, const QMouseEvent& pr
 }
 
 bool NewFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::WinIdChange && m_placeBeforeEngine) {
+        // The window was replaced for the web view; it stays where the user saw it. The widget
+        // still believes it is there, so the position goes to the new window itself.
+        QTimer::singleShot(0, this, [this] {
+            if (m_placeBeforeEngine && windowHandle())
+                windowHandle()->setFramePosition(*m_placeBeforeEngine);
+            m_placeBeforeEngine.reset();
+        });
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         QListWidget* list = watched == NewMaker->viewport() ? NewMaker
                             : watched == File1->viewport()  ? File1
@@ -748,17 +760,32 @@ bool NewFile::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------------------ previews
 
 void NewFile::showIn(int view, const QString& target) {
-    if (!m_browser[view]) {
-        // The engine starts with the first preview, so that opening the wizard stays quick.
-        auto* browser = new WebBrowser(m_browserHolder[view], false);
-        browser->setObjectName(view == 0 ? QStringLiteral("WebBrowser1")
-                                         : QStringLiteral("WebBrowser2"));
-        auto* layout = new QVBoxLayout(m_browserHolder[view]);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser);
-        m_browser[view] = browser;
+    if (m_browser[view]) {
+        m_browser[view]->Navigate(target);
+        return;
     }
-    m_browser[view]->Navigate(target);
+    m_pendingTarget[view] = target;
+    if (m_viewComing[view]) return;
+    m_viewComing[view] = true;
+    // The engine starts with the first preview, so that opening the wizard stays quick. Loading
+    // it holds the window up for a moment, and the window system replaces the window for the
+    // web view: the second click of a double click under way would be lost. The view comes
+    // once a double click can no longer be in progress.
+    QTimer::singleShot(QApplication::doubleClickInterval(), this,
+                       [this, view] { createView(view); });
+}
+
+void NewFile::createView(int view) {
+    if (m_browser[view]) return;
+    if (!m_browser[0] && !m_browser[1] && isVisible()) m_placeBeforeEngine = pos();
+    auto* browser = new WebBrowser(m_browserHolder[view], false);
+    browser->setObjectName(view == 0 ? QStringLiteral("WebBrowser1")
+                                     : QStringLiteral("WebBrowser2"));
+    auto* layout = new QVBoxLayout(m_browserHolder[view]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    m_browser[view] = browser;
+    browser->Navigate(m_pendingTarget[view]);
 }
 
 } // namespace korvel

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTreeWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -143,6 +144,7 @@ private:
     void setUpPicker(int index, int colour);
     void updateSamples();
     void showIn(int view, const QString& target);
+    void createView(int view);
     bool refuseWhenModified();
     void listFolder(const QString& path);
     void folderRefused(const QString& path);
@@ -160,6 +162,12 @@ private:
     WebBrowser* m_browser[2] = {nullptr, nullptr}; // children of the dialog
     QWidget* m_browserHolder[2] = {nullptr, nullptr};
     bool m_remembered = false;
+    // What the first preview of each view will show once its view exists.
+    QString m_pendingTarget[2];
+    bool m_viewComing[2] = {false, false};
+    // Where the window stood before the first web view; the window system may put the window
+    // that replaces it elsewhere.
+    std::optional<QPoint> m_placeBeforeEngine;
     // The last press on a template or a file: where, when, on which entry.
     struct Press {
         QListWidget* list = nullptr;

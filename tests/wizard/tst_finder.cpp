@@ -290,6 +290,7 @@ void TestFinder::fileThatFailsToOpen() {
     QCOMPARE(items(w->File1), (QStringList{"gone.htm", "page.htm", "secret.htm"}));
     w->previewFile(QStringLiteral("page.htm"));
     QCOMPARE(w->Filesize[2]->text(), QStringLiteral("11"));
+    QTRY_VERIFY(w->WebBrowser2());
     const QStringList shown = engineLog().navigations;
 
     // The preview and the size stay with the file that could be read.
@@ -498,7 +499,7 @@ void TestFinder::previewAndSize() {
     QTest::mouseClick(w->File1->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(w->Filesize[2]->text(), size);
     QCOMPARE(w->previewedFilePath(), m_dir->filePath("a.htm"));
-    QCOMPARE(engineLog().navigations, QStringList{m_dir->filePath("a.htm")});
+    QTRY_COMPARE(engineLog().navigations, QStringList{m_dir->filePath("a.htm")});
     // The preview runs none of the file's scripts.
     QCOMPARE(engineLog().pageScripts, QList<bool>{false});
     QVERIFY(m_host.calls.isEmpty());
