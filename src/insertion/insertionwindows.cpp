@@ -39,7 +39,9 @@ void bindInsertionWindows(CommandMap& commands, QWidget* parent, const QString& 
         openSpecialCharactersForSource(owner, programDir);
     };
     commands.bind(QStringLiteral("T6"), specialCharacters);
-    commands.bind(QStringLiteral("p8"), specialCharacters);
+    // The pop-up's window stays open beside the source window while the user edits.
+    commands.bind(QStringLiteral("p8"),
+                  [owner, programDir] { showSpecialCharactersBeside(owner, programDir); });
 }
 
 } // namespace korvel

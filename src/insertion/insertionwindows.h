@@ -11,7 +11,8 @@ class CommandMap;
 
 // Binds I4 (comment, with the source selection in its box), O14 (free area), T6 and the
 // pop-up item p8 (special characters, into the source window). The windows open modally over
-// parent; programDir (empty: the program folder) holds the character sets.
+// parent, except p8's, which stays open on top beside it; programDir (empty: the program
+// folder) holds the character sets.
 void bindInsertionWindows(CommandMap& commands, QWidget* parent, const QString& programDir = {});
 
 // Each opener on its own, as the commands run them.

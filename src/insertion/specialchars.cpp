@@ -207,4 +207,19 @@ int showSpecialCharacters(QWidget* parent, const QString& programDir) {
     return Dialogs::showModal(&dialog);
 }
 
+SText* showSpecialCharactersBeside(QWidget* parent, const QString& programDir) {
+    SText* window =
+        parent ? parent->findChild<SText*>(QStringLiteral("SText"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+    if (!window || window->isHidden() || window->isModal()) {
+        window = new SText(programDir, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 } // namespace korvel

@@ -58,5 +58,9 @@ private:
 // Opens the special-characters window modally over parent; its result goes where
 // InsertMarkup sends it. programDir empty: the program folder.
 int showSpecialCharacters(QWidget* parent, const QString& programDir = {});
+// Shows the special-characters window without waiting for it, above all other windows, so that
+// the user can go on editing beside it; an open one is brought forward instead. It is deleted
+// when it closes.
+SText* showSpecialCharactersBeside(QWidget* parent, const QString& programDir = {});
 
 } // namespace korvel

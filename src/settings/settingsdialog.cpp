@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvel {
@@ -255,9 +257,16 @@ void UserSeting::browseProgram(int index) {
 
 bool UserSeting::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        // Either field of a program selects the whole name, ready to be retyped.
+        // Either field of a program selects the whole name, ready to be retyped; once more after
+        // a mouse press that brought the focus has placed the caret.
         for (int i = 0; i < 4; ++i) {
-            if (watched == programName[i] || watched == programPath[i]) programName[i]->selectAll();
+            if (watched != programName[i] && watched != programPath[i]) continue;
+            QPointer<QLineEdit> name = programName[i];
+            name->selectAll();
+            QTimer::singleShot(0, name, [name, field = QPointer<QObject>(watched)] {
+                if (name && field && static_cast<QWidget*>(field.data())->hasFocus())
+                    name->selectAll();
+            });
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -100,6 +100,8 @@ void Completion::open(bool typedSpace) {
     list->setCurrentItem(nullptr);
     list->clearSelection();
     fitListSize();
+    // The scroll position of the last opening means nothing for this list.
+    list->scrollToTop();
 
     // A tag name needs a '<' before it; the typed space follows that '<'. Both go in as one edit,
     // at the start of any selection, which is dropped.

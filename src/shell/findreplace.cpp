@@ -456,6 +456,10 @@ void openReplaceWindow(Form1& form) {
 void bindFindCommands(CommandMap& commands, Form1& form) {
     commands.bind(QStringLiteral("E7"), [&form] { openFindWindow(form); });
     commands.bind(QStringLiteral("E8"), [&form] { openReplaceWindow(form); });
+    // The pop-up's find window opens further right and takes the focus, so that typing goes
+    // into its search box; its replace is the Edit menu's.
+    commands.bind(QStringLiteral("p6"), [&form] { openFindWindow(form, {{1000, 500}, true}); });
+    commands.bind(QStringLiteral("p7"), [&form] { openReplaceWindow(form); });
 }
 
 } // namespace korvel

@@ -116,7 +116,7 @@ TextFind* openFindWindow(Form1& form, const FindPlacement& placement = {});
 // Puts the selected text into a new replace window's search box and shows it modally.
 void openReplaceWindow(Form1& form);
 
-// E7 (find) and E8 (replace).
+// E7 (find) and E8 (replace), and the pop-up menu's p6 and p7.
 void bindFindCommands(CommandMap& commands, Form1& form);
 
 } // namespace korvel

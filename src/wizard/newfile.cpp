@@ -23,12 +23,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace korvel {
 
@@ -173,6 +176,7 @@ NewFile::NewFile(WizardHost& host, int tab, QWidget* parent)
     setObjectName(QStringLiteral("NewFile"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
+    installEventFilter(this);
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -260,6 +264,7 @@ QWidget* NewFile::buildTemplates() {
     }
     NewMaker->setCurrentRow(-1);
     NewMaker->installEventFilter(this);
+    NewMaker->viewport()->installEventFilter(this);
     // A click or the arrow keys preview.
     connect(NewMaker, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_previewed) previewTemplate(row);
@@ -535,6 +540,7 @@ QWidget* NewFile::buildFinder() {
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setUniformItemSizes(true);
     File1->installEventFilter(this);
+    File1->viewport()->installEventFilter(this);
     // A click or the arrow keys preview; a file that could not be read is tried again.
     connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item) previewFile(item->text());
@@ -684,7 +690,55 @@ void NewFile::openFile(const QString& name) {
 
 // ------------------------------------------------------------------------------ keyboard
 
+// The first preview brings the web engine into this window, and the window system then replaces
+// the window; a double click under way at that moment reaches us as two single presses. A second
+// press on the same entry, within the double-click time and distance, is taken for what it was.
+bool NewFile::secondPressOfADoubleClick(QListWidget* list, const QMouseEvent& press) {
+    QListWidgetItem* item = list->itemAt(press.position().toPoint());
+    const Press last = m_lastPress;
+    m_lastPress = {list, item, press.globalPosition().toPoint(), press.timestamp()};
+    if (!item || press.button() != Qt::LeftButton || last.list != list || last.item != item)
+        return false;
+    const bool soon = press.timestamp() >= last.time &&
+                      press.timestamp() - last.time <= quint64(QApplication::doubleClickInterval());
+    const bool near = (press.globalPosition().toPoint() - last.at).manhattanLength() <=
+                      QApplication::startDragDistance();
+    if (!soon || !near) return false;
+    m_lastPress = {};
+    return true;
+}
+
 bool NewFile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::WinIdChange && m_placeBeforeEngine) {
+        // The window was replaced for the web view; it stays where the user saw it. The widget
+        // still believes it is there, so the position goes to the new window itself.
+        QTimer::singleShot(0, this, [this] {
+            if (m_placeBeforeEngine && windowHandle())
+                windowHandle()->setFramePosition(*m_placeBeforeEngine);
+            m_placeBeforeEngine.reset();
+        });
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        QListWidget* list = watched == NewMaker->viewport() ? NewMaker
+                            : watched == File1->viewport()  ? File1
+                                                            : nullptr;
+        if (list) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                // A double click the list sees itself; what follows is a new click.
+                m_lastPress = {};
+            } else if (secondPressOfADoubleClick(list, *mouse)) {
+                QListWidgetItem* item = list->itemAt(mouse->position().toPoint());
+                if (list == File1) {
+                    openFile(item->text());
+                } else {
+                    if (NewMaker->row(item) != m_previewed) previewTemplate(NewMaker->row(item));
+                    createFromTemplate();
+                }
+                return true;
+            }
+        }
+    }
     // Enter on a template or a file does what a double click does.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -706,17 +760,32 @@ bool NewFile::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------------------ previews
 
 void NewFile::showIn(int view, const QString& target) {
-    if (!m_browser[view]) {
-        // The engine starts with the first preview, so that opening the wizard stays quick.
-        auto* browser = new WebBrowser(m_browserHolder[view], false);
-        browser->setObjectName(view == 0 ? QStringLiteral("WebBrowser1")
-                                         : QStringLiteral("WebBrowser2"));
-        auto* layout = new QVBoxLayout(m_browserHolder[view]);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser);
-        m_browser[view] = browser;
+    if (m_browser[view]) {
+        m_browser[view]->Navigate(target);
+        return;
     }
-    m_browser[view]->Navigate(target);
+    m_pendingTarget[view] = target;
+    if (m_viewComing[view]) return;
+    m_viewComing[view] = true;
+    // The engine starts with the first preview, so that opening the wizard stays quick. Loading
+    // it holds the window up for a moment, and the window system replaces the window for the
+    // web view: the second click of a double click under way would be lost. The view comes
+    // once a double click can no longer be in progress.
+    QTimer::singleShot(QApplication::doubleClickInterval(), this,
+                       [this, view] { createView(view); });
+}
+
+void NewFile::createView(int view) {
+    if (m_browser[view]) return;
+    if (!m_browser[0] && !m_browser[1] && isVisible()) m_placeBeforeEngine = pos();
+    auto* browser = new WebBrowser(m_browserHolder[view], false);
+    browser->setObjectName(view == 0 ? QStringLiteral("WebBrowser1")
+                                     : QStringLiteral("WebBrowser2"));
+    auto* layout = new QVBoxLayout(m_browserHolder[view]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    m_browser[view] = browser;
+    browser->Navigate(m_pendingTarget[view]);
 }
 
 } // namespace korvel

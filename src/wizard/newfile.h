@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTreeWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,8 @@ class QPushButton;
 class QScrollBar;
 class QTabWidget;
 class QVBoxLayout;
+
+class QMouseEvent;
 
 namespace korvel {
 
@@ -141,10 +144,12 @@ private:
     void setUpPicker(int index, int colour);
     void updateSamples();
     void showIn(int view, const QString& target);
+    void createView(int view);
     bool refuseWhenModified();
     void listFolder(const QString& path);
     void folderRefused(const QString& path);
     QString filePathOf(const QString& name) const;
+    bool secondPressOfADoubleClick(QListWidget* list, const QMouseEvent& press);
 
     WizardHost& m_host;
     QString m_programFolder;
@@ -157,6 +162,19 @@ private:
     WebBrowser* m_browser[2] = {nullptr, nullptr}; // children of the dialog
     QWidget* m_browserHolder[2] = {nullptr, nullptr};
     bool m_remembered = false;
+    // What the first preview of each view will show once its view exists.
+    QString m_pendingTarget[2];
+    bool m_viewComing[2] = {false, false};
+    // Where the window stood before the first web view; the window system may put the window
+    // that replaces it elsewhere.
+    std::optional<QPoint> m_placeBeforeEngine;
+    // The last press on a template or a file: where, when, on which entry.
+    struct Press {
+        QListWidget* list = nullptr;
+        QListWidgetItem* item = nullptr;
+        QPoint at;
+        quint64 time = 0;
+    } m_lastPress;
 };
 
 } // namespace korvel

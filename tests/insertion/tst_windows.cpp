@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -177,8 +178,37 @@ private slots:
             static_cast<SText*>(d)->Command1->click();
             return d->result();
         };
-        QVERIFY(commands.run(QStringLiteral("p8")));
+        QVERIFY(commands.run(QStringLiteral("T6")));
         QCOMPARE(box->Text(), QStringLiteral("keep me"));
+    }
+
+    void popupOpensTheWindowBesideTheSource() {
+        prepare(QStringLiteral("before SEL after"), 7, 3);
+        Dialogs::ScriptedBackend dialogs;
+        int modal = 0;
+        dialogs.onModal = [&](QDialog* d) {
+            ++modal;
+            return d->result();
+        };
+        // p8 returns at once with the window open on top; the source stays editable.
+        QVERIFY(commands.run(QStringLiteral("p8")));
+        QCOMPARE(modal, 0);
+        QPointer<SText> window = owner->findChild<SText*>(QStringLiteral("SText"));
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        // Asking again brings the same window forward.
+        QVERIFY(commands.run(QStringLiteral("p8")));
+        QCOMPARE(owner->findChildren<SText*>().size(), 1);
+        // Its insertion replaces the selection as it is when the button is pressed.
+        box->SetSelStart(0);
+        box->SetSelLength(6);
+        window->SS[0]->click();
+        window->Command1->click();
+        QCOMPARE(box->Text(), QStringLiteral("※ SEL after"));
+        QTRY_VERIFY(!window);
+        QCOMPARE(modal, 0);
     }
 
     void designerReceivesEscapedCharacters() {

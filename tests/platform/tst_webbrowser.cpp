@@ -227,6 +227,12 @@ void TestWebBrowser::undeclaredLocalFilesReadAsCodePage949_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("no charset: code page 949")
         << ("<html><body><p id=t>" + CodePage::encode949(kKorean) + "</p></body></html>");
+    // Written as XHTML but not well-formed, as many pages are: still read as HTML.
+    QTest::newRow("XHTML doctype, loose attributes")
+        << ("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+            "<html><head><link rel=stylesheet href=none.css></head><body><br><p id=t>" +
+            CodePage::encode949(kKorean) + "</p></body></html>");
     QTest::newRow("declared UTF-8")
         << ("<html><head><meta charset=\"utf-8\"></head><body><p id=t>" + kKorean.toUtf8() +
             "</p></body></html>");

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -372,6 +373,18 @@ private slots:
             QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(d.programPath[0], &focusIn);
             QCOMPARE(d.programName[0]->selectedText(), QStringLiteral("메모장"));
+
+            // Also when the focus comes with a click into the name, which places the caret.
+            d.findChild<QTabWidget*>()->setCurrentIndex(1);
+            d.show();
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            d.programName[0]->deselect();
+            QLineEdit* name = d.programName[0];
+            QTest::mouseClick(name, Qt::LeftButton, {},
+                              QPoint(name->width() - 4, name->height() / 2));
+            QVERIFY(name->hasFocus());
+            QTRY_COMPARE(name->selectedText(), QStringLiteral("메모장"));
             d.Command6->click();
         });
         QCOMPARE(result, int(QDialog::Rejected));

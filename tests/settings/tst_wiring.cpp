@@ -120,6 +120,20 @@ private slots:
         QVERIFY(!form_->document().isModified());
     }
 
+    void shippedSettingsLeaveTheProgramsUnnamed() {
+        // The settings as the program ships them: the external program items say that nothing
+        // is set up yet instead of standing blank in the menu.
+        Settings::setFolder(QStringLiteral(KORVEL_FIXTURES "/../../data/set"));
+        Start splash(QString(), dir_->path());
+        Form1* started = nullptr;
+        connect(&splash, &Start::started, this, [&](Form1* f) { started = f; });
+        splash.show();
+        QTRY_VERIFY(started);
+        form_.reset(started);
+        for (QAction* item : form_->T9T)
+            QCOMPARE(item->text(), QStringLiteral("아직 설정되지 않음"));
+    }
+
     void settingsDialogOverTheMainWindow() {
         form_ = std::make_unique<Form1>(dir_->path());
         form_->Text1->SetText(QStringLiteral("<p>text</p>"));

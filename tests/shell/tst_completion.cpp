@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -204,6 +205,21 @@ private slots:
         QVERIFY(qAbs(filter->y() - caretInWindow.y()) <= 6);
         QCOMPARE(list->x(), filter->x());
         QCOMPARE(list->y(), filter->geometry().bottom() + 1);
+        play({QStringLiteral("<Esc>")});
+    }
+
+    void eachOpeningStartsAtTheTopOfTheList() {
+        prepare(QString(), 0);
+        // A late entry scrolls the list down to it...
+        play({QStringLiteral("<CtrlSpace>"), QStringLiteral("ul")});
+        QCOMPARE(list->selectedItems().value(0)->text(), QStringLiteral("ul"));
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        play({QStringLiteral("<Enter>")});
+        // ...and the next opening shows the list from its first entry again.
+        play({QStringLiteral("<CtrlSpace>")});
+        QVERIFY(completion->isOpen());
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
         play({QStringLiteral("<Esc>")});
     }
 

@@ -4,6 +4,7 @@
 #include "shell/findreplace.h"
 #include "shell/mainwindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -58,6 +59,7 @@ private slots:
     void replaceAllText();
 
     void findOpensOnTopWithSelectionAndKeepsFocus();
+    void popupMenuOpensFindAndReplace();
     void findStepsFromTheTopAndAsksAtTheEnd();
     void findStartsAfterTheCaret();
     void findNoThenStartsAnew();
@@ -267,6 +269,39 @@ void TestFindReplace::findOpensOnTopWithSelectionAndKeepsFocus() {
     // A second Ctrl+F reuses the window.
     QVERIFY(m_commands->run(QStringLiteral("E7")));
     QCOMPARE(m_form->findChildren<TextFind*>().size(), 1);
+}
+
+void TestFindReplace::popupMenuOpensFindAndReplace() {
+    // The main window's own pop-up items, as the user reaches them.
+    m_form->activateWindow();
+    m_form->Text1->SetText(QStringLiteral("<p>Hello</p>"));
+    m_form->Text1->setFocus();
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    m_form->Text1->SetSelStart(3);
+    m_form->Text1->SetSelLength(5);
+
+    QAction* find = m_form->item(QStringLiteral("p6"));
+    QVERIFY(find->isEnabled());
+    find->trigger();
+    auto* window = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Text1->text(), QStringLiteral("Hello"));
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(window->pos(), m_form->frameGeometry().topLeft() + QPoint(67, 33));
+    // Unlike the Edit menu's, this one takes the keyboard focus.
+    QTRY_VERIFY(window->Text1->hasFocus());
+    window->close();
+
+    QAction* replace = m_form->item(QStringLiteral("p7"));
+    QVERIFY(replace->isEnabled());
+    QString searched;
+    m_dialogs->onModal = [&](QDialog* dialog) {
+        if (auto* change = qobject_cast<TextChange*>(dialog)) searched = change->Text1->text();
+        return int(QDialog::Rejected);
+    };
+    replace->trigger();
+    QCOMPARE(searched, QStringLiteral("Hello"));
 }
 
 void TestFindReplace::findStepsFromTheTopAndAsksAtTheEnd() {

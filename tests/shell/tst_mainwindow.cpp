@@ -61,6 +61,8 @@ private slots:
     void toolbarButtonsRunTheirItems();
     void toolbarPopups_data();
     void toolbarPopups();
+    void paletteSwitchShowsTheCurrentPalette_data();
+    void paletteSwitchShowsTheCurrentPalette();
     void saveButton();
     void wizardTabs_data();
     void wizardTabs();
@@ -320,14 +322,15 @@ void TestMainWindow::menuTree() {
     QCOMPARE(m_form->O4->objectName(), QStringLiteral("O4"));
     QCOMPARE(m_form->T9->objectName(), QStringLiteral("T9"));
 
-    // Captions where a slip is easy: the spaces of T10, one spelling of each word, the
-    // external programs before start-up names them.
+    // Captions where a slip is easy: the spaces of T10, the spellings the window has always
+    // shown (the help page names the same ones), the external programs before start-up names
+    // them.
     QCOMPARE(m_form->item("T10")->text(),
              QStringLiteral("태그 자동 완성(&G)") + QString(15, ' ') + "Ctrl+Space");
-    QCOMPARE(m_form->item("V3")->text(), QStringLiteral("다이나믹 HTML(&D)"));
-    QCOMPARE(m_form->item("T2")->text(), QStringLiteral("기본 웹 브라우저로...(&I)"));
-    QCOMPARE(m_form->button("C1")->toolTip(), QStringLiteral("폼 아이템"));
-    QCOMPARE(m_form->button("D3")->toolTip(), QStringLiteral("다이나믹 HTML 디자이너"));
+    QCOMPARE(m_form->item("V3")->text(), QStringLiteral("다이나빅 HTML(&D)"));
+    QCOMPARE(m_form->item("T2")->text(), QStringLiteral("기본 웹 브파우저로...(&I)"));
+    QCOMPARE(m_form->button("C1")->toolTip(), QStringLiteral("폼 아아템"));
+    QCOMPARE(m_form->button("D3")->toolTip(), QStringLiteral("다아나믹 HTML 디자이너"));
     QCOMPARE(m_form->item("I5I7")->text(), QStringLiteral("펼침 목록 상자   -   Combo Bo&x"));
     QCOMPARE(m_form->T9T[2], m_form->item("T9T3"));
     QCOMPARE(m_form->T9T[2]->text(), QStringLiteral("아직 설정되지 않음"));
@@ -410,13 +413,34 @@ void TestMainWindow::shortcutsReachTheirCommands() {
 void TestMainWindow::toolbarButtonsRunTheirItems_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("command");
-    const QList<QPair<const char*, const char*>> table = {
-        {"A1", "F1"},   {"A2", "F4"},         {"A3", "F5"},        {"A5", "E2"},  {"A6", "E3"},
-        {"A7", "E4"},   {"A8", "E5"},         {"A9", "E7"},        {"A10", "E8"}, {"A13", "T6"},
-        {"A14", "F10"}, {"B1", "O1"},         {"B3", "O3"},        {"B8", "O8"},  {"B11", "O11"},
-        {"B12", "I1"},  {"B15", "I4"},        {"C2", "I6"},        {"C7", "I15"}, {"C4", "I8"},
-        {"C5", "I9"},   {"D1", "T1"},         {"D2", "T2"},        {"D3", "T3"},  {"D5", "T11"},
-        {"D4", "H1"},   {"TreeTool_1", "V1"}, {"TreeTool_3", "V3"}};
+    const QList<QPair<const char*, const char*>> table = {{"A1", "F1"},
+                                                          {"A2", "F4"},
+                                                          {"A3", "F5"},
+                                                          {"A5", "E2"},
+                                                          {"A6", "E3"},
+                                                          {"A7", "E4"},
+                                                          {"A8", "E5"},
+                                                          {"A9", "E7"},
+                                                          {"A10", "E8"},
+                                                          {"A13", "T6"},
+                                                          {"A14", "F10"},
+                                                          {"B1", "O1"},
+                                                          {"B3", "O3"},
+                                                          {"B8", "O8"},
+                                                          {"B11", "O11"},
+                                                          {"B12", "I1"},
+                                                          {"B15", "I4"},
+                                                          {"C2", "I6"},
+                                                          {"C7", "I15"},
+                                                          {"C4", "I8"},
+                                                          {"C5", "I9"},
+                                                          {"D1", "T1"},
+                                                          {"D2", "T2"},
+                                                          {"D3", "T3"},
+                                                          {"D5", "T11"},
+                                                          {"D4", "H1"},
+                                                          {"TreeTool_1", "TreeTool_1"},
+                                                          {"TreeTool_3", "TreeTool_3"}};
     for (const auto& [key, command] : table)
         QTest::newRow(key) << key << command;
 }
@@ -467,6 +491,32 @@ void TestMainWindow::toolbarPopups() {
     QVERIFY(menu->geometry().contains(QCursor::pos()) ||
             (menu->pos() - QCursor::pos()).manhattanLength() < 4);
     menu->hide();
+}
+
+void TestMainWindow::paletteSwitchShowsTheCurrentPalette_data() {
+    QTest::addColumn<QString>("command"); // a View item or a palette switch button
+    QTest::addColumn<int>("palette");
+    QTest::newRow("V2") << "V2" << 2;
+    QTest::newRow("V3") << "V3" << 3;
+    QTest::newRow("TreeTool_2") << "TreeTool_2" << 2;
+    QTest::newRow("TreeTool_3") << "TreeTool_3" << 3;
+}
+
+void TestMainWindow::paletteSwitchShowsTheCurrentPalette() {
+    QFETCH(QString, command);
+    QFETCH(int, palette);
+    makeForm();
+    // At creation the general tags are shown: their button is the one that cannot be pressed.
+    QVERIFY(!m_form->button("TreeTool_1")->isEnabled());
+    QAction* action = command.startsWith(u'V') ? m_form->item(command) : m_form->button(command);
+    action->trigger();
+    for (int k = 1; k <= 3; ++k) {
+        QAction* button = m_form->button(QStringLiteral("TreeTool_%1").arg(k));
+        QVERIFY2(button->isEnabled() == (k != palette), qPrintable(button->objectName()));
+        // The buttons are pressed, not ticked: the View menu shows the tick.
+        QVERIFY(!button->isChecked());
+        QCOMPARE(m_form->item(QStringLiteral("V%1").arg(k))->isChecked(), k == palette);
+    }
 }
 
 void TestMainWindow::saveButton() {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -59,6 +60,21 @@ void doubleClickFile(QListWidget* list, const QString& name) {
     const QRect rect = list->visualItemRect(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A press and a release at the centre of an entry, stamped with the given time, as the window
+// system delivers them when it has replaced the window between the two clicks of a double click.
+void pressAndRelease(QListWidget* list, const QString& name, quint64 time) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    const QPoint at = list->visualItemRect(found.first()).center();
+    const QPoint global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    press.setTimestamp(time);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    release.setTimestamp(time + 10);
+    QApplication::sendEvent(list->viewport(), &release);
 }
 
 // File access as an ordinary user other than the owner, for the test thread, while it lives.
@@ -113,6 +129,8 @@ private slots:
     void doubleClickHereOrInSecondCopy_data();
     void doubleClickHereOrInSecondCopy();
     void secondCopyThatCannotStart();
+    void doubleClickArrivingAsTwoPresses_data();
+    void doubleClickArrivingAsTwoPresses();
     void rememberedFolder();
     void previewAndSize_data();
     void previewAndSize();
@@ -272,6 +290,7 @@ void TestFinder::fileThatFailsToOpen() {
     QCOMPARE(items(w->File1), (QStringList{"gone.htm", "page.htm", "secret.htm"}));
     w->previewFile(QStringLiteral("page.htm"));
     QCOMPARE(w->Filesize[2]->text(), QStringLiteral("11"));
+    QTRY_VERIFY(w->WebBrowser2());
     const QStringList shown = engineLog().navigations;
 
     // The preview and the size stay with the file that could be read.
@@ -364,6 +383,42 @@ void TestFinder::doubleClickHereOrInSecondCopy() {
     QVERIFY(!QFile::exists(QDir(m_host.folder).filePath("file.aaa")));
 }
 
+void TestFinder::doubleClickArrivingAsTwoPresses_data() {
+    QTest::addColumn<int>("gap"); // milliseconds between the two presses
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("quick, same file") << 100 << true << true;
+    QTest::newRow("slow, same file") << QApplication::doubleClickInterval() + 200 << true << false;
+    QTest::newRow("quick, other file") << 100 << false << false;
+}
+
+void TestFinder::doubleClickArrivingAsTwoPresses() {
+    QFETCH(int, gap);
+    QFETCH(bool, sameFile);
+    QFETCH(bool, opens);
+    const QString folder = m_dir->filePath("pages");
+    const QString first = QDir(folder).filePath("a.htm");
+    writeBytes(first, "<p>a</p>");
+    writeBytes(QDir(folder).filePath("b.htm"), "<p>b</p>");
+    remember(folder);
+
+    auto w = open();
+    const quint64 start = 1000000;
+    pressAndRelease(w->File1, QStringLiteral("a.htm"), start);
+    // The first press previews the file and nothing more.
+    QCOMPARE(w->previewedFilePath(), first);
+    QVERIFY(m_host.calls.isEmpty());
+    pressAndRelease(w->File1, sameFile ? QStringLiteral("a.htm") : QStringLiteral("b.htm"),
+                    start + quint64(gap));
+    if (opens) {
+        QCOMPARE(m_host.calls, QStringList{"open " + first});
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+    } else {
+        QVERIFY(m_host.calls.isEmpty());
+        QVERIFY(w->isVisible());
+    }
+}
+
 void TestFinder::secondCopyThatCannotStart() {
     writeBytes(m_dir->filePath("page.htm"), "<p>page</p>");
     m_host.path = m_dir->filePath("current.htm");
@@ -444,7 +499,7 @@ void TestFinder::previewAndSize() {
     QTest::mouseClick(w->File1->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(w->Filesize[2]->text(), size);
     QCOMPARE(w->previewedFilePath(), m_dir->filePath("a.htm"));
-    QCOMPARE(engineLog().navigations, QStringList{m_dir->filePath("a.htm")});
+    QTRY_COMPARE(engineLog().navigations, QStringList{m_dir->filePath("a.htm")});
     // The preview runs none of the file's scripts.
     QCOMPARE(engineLog().pageScripts, QList<bool>{false});
     QVERIFY(m_host.calls.isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -111,8 +112,9 @@ void TestTemplates::eachTemplate() {
     QCOMPARE(w->PreFrame->title(), QStringLiteral(" 미리보기 - ") + label + QLatin1Char(' '));
     QVERIFY(w->NewMaker->item(index)->isSelected());
     const QString path = file.isEmpty() ? QString() : kSet + file;
-    QCOMPARE(engineLog().navigations,
-             QStringList{path.isEmpty() ? QStringLiteral("about:blank") : path});
+    // The first view comes once a double click can no longer be under way.
+    QTRY_COMPARE(engineLog().navigations,
+                 QStringList{path.isEmpty() ? QStringLiteral("about:blank") : path});
 
     w->createFromTemplate();
     QCOMPARE(w->result(), int(QDialog::Accepted));
@@ -202,6 +204,25 @@ void TestTemplates::doubleClickCreatesTheClickedTemplate() {
     QCOMPARE(again->result(), int(QDialog::Accepted));
     QCOMPARE(m_host.text, CodePage::decode949(readBytes(kSet + "frame1.aaa")));
     QCOMPARE(m_host.caret, 0);
+
+    // A double click whose second half arrives as a plain press, as it does when the first
+    // preview has made the window system replace the window, still creates the template.
+    m_host = TestHost();
+    auto third = open();
+    QWidget* viewport = third->NewMaker->viewport();
+    const QPoint at = third->NewMaker->visualItemRect(third->NewMaker->item(3)).center();
+    for (quint64 time : {quint64(5000), quint64(5120)}) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        press.setTimestamp(time);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, {});
+        release.setTimestamp(time + 10);
+        QApplication::sendEvent(viewport, &release);
+    }
+    QCOMPARE(third->result(), int(QDialog::Accepted));
+    QCOMPARE(m_host.text, CodePage::decode949(readBytes(kSet + "frame2.aaa")));
 }
 
 void TestTemplates::nothingPreviewedMakesAnEmptyDocument() {
@@ -219,7 +240,7 @@ void TestTemplates::missingTemplateMakesAnEmptyDocument() {
     m_host.folder = program.path();
     auto w = open();
     w->previewTemplate(1);
-    QCOMPARE(engineLog().navigations, QStringList{"about:blank"});
+    QTRY_COMPARE(engineLog().navigations, QStringList{"about:blank"});
     w->createFromTemplate();
     QCOMPARE(m_host.text, QString());
     QCOMPARE(m_host.caret, 0);
@@ -246,10 +267,16 @@ void TestTemplates::previewsRunNoPageScripts() {
     QVERIFY(engineLog().pageScripts.isEmpty());
     w->previewTemplate(1);
     w->previewTemplate(0);
-    QVERIFY(w->WebBrowser1());
-    // One view, made for the first preview, with the page's own scripts off.
+    // No web view yet: a double click may still be under way, and the view's arrival replaces
+    // the window.
+    QVERIFY(!w->WebBrowser1());
+    // One view, made once the double-click time has passed, with the page's own scripts off;
+    // it shows the template asked for last.
+    QTRY_VERIFY(w->WebBrowser1());
     QCOMPARE(engineLog().pageScripts, QList<bool>{false});
-    QCOMPARE(engineLog().navigations, (QStringList{kSet + "java.aaa", kSet + "default.aaa"}));
+    QCOMPARE(engineLog().navigations, QStringList{kSet + "default.aaa"});
+    w->previewTemplate(1);
+    QCOMPARE(engineLog().navigations, (QStringList{kSet + "default.aaa", kSet + "java.aaa"}));
 }
 
 QTEST_MAIN(TestTemplates)

@@ -39,9 +39,11 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        // By the name alone: a page with an XHTML doctype would otherwise be sniffed as XML and
-        // shown as an empty document.
-        const QMimeType type = m_types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        // The name decides, as it does for a page on a server: a page that starts like XHTML but
+        // is named .htm is still HTML, not an XML document that fails at its first loose
+        // attribute. Only a name that says nothing leaves it to the content.
+        QMimeType type = m_types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        if (type.isDefault()) type = m_types.mimeTypeForFile(path);
         QByteArray contentType = type.name().toLatin1();
         // A page that declares no charset is code page 949. Said outright, since the engine would
         // otherwise guess from the bytes, and guess wrong for short texts.
