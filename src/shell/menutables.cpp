@@ -43,7 +43,7 @@ constexpr Row editRows[] = {
 constexpr Row viewRows[] = {
     {"V1", u"일반 태그(&S)"},
     {"V2", u"자바 스크립트(&J)"},
-    {"V3", u"다이나빅 HTML(&D)"},
+    {"V3", u"다이나믹 HTML(&D)"},
 };
 
 constexpr Row formItemRows[] = {
@@ -139,7 +139,7 @@ constexpr Row boilerplateRows[] = {
 
 constexpr Row toolRows[] = {
     {"T1", u"미리보기(&P)", "F3", "preview"},
-    {"T2", u"기본 웹 브파우저로...(&I)", nullptr, "browser"},
+    {"T2", u"기본 웹 브라우저로...(&I)", nullptr, "browser"},
     {"T3", u"다이나믹 HTML 디자이너(&D)", "F6", "designer"},
     {"T11", u"코르벨 전용 웹 브라우저(&W)", nullptr, "korvel-browser"},
     sep,
@@ -237,7 +237,7 @@ constexpr Button toolbar2[] = {
 };
 
 constexpr Button toolbar3[] = {
-    {"C1", u"폼 아아템", "form", nullptr, "I5"},
+    {"C1", u"폼 아이템", "form", nullptr, "I5"},
     gap,
     {"C2", u"배경 소리", "sound", "I6"},
     {"C3", u"그림 삽입하기", "picture", "I7"},
@@ -252,7 +252,7 @@ constexpr Button toolbar3[] = {
 constexpr Button toolbar4[] = {
     {"D1", u"미리보기", "preview", "T1"},
     {"D2", u"기본 웹 브라우저로...", "browser", "T2"},
-    {"D3", u"다아나믹 HTML 디자이너", "designer", "T3"},
+    {"D3", u"다이나믹 HTML 디자이너", "designer", "T3"},
     {"D5", u"코르벨 전용 웹 브라우저", "korvel-browser", "T11"},
     // The help page, as the Help menu's first item opens it.
     {"D4", u"도움말", "help", "H1"},

@@ -340,7 +340,7 @@ void TestHelpCommands::helpCoversEveryWindowAndCommand() {
         // View
         "일반 태그(S)",
         "자바 스크립트(J)",
-        "다이나빅 HTML(D)",
+        "다이나믹 HTML(D)",
         // Insert
         "리스트 아이템(S)",
         "디렉토리 리스트(D)",
@@ -375,7 +375,7 @@ void TestHelpCommands::helpCoversEveryWindowAndCommand() {
         "자유 영역(A)",
         // Tools
         "미리보기(P)",
-        "기본 웹 브파우저로...(I)",
+        "기본 웹 브라우저로...(I)",
         "다이나믹 HTML 디자이너(D)",
         "코르벨 전용 웹 브라우저(W)",
         "칼라 태그를 적용(C)",

@@ -322,15 +322,14 @@ void TestMainWindow::menuTree() {
     QCOMPARE(m_form->O4->objectName(), QStringLiteral("O4"));
     QCOMPARE(m_form->T9->objectName(), QStringLiteral("T9"));
 
-    // Captions where a slip is easy: the spaces of T10, the spellings the window has always
-    // shown (the help page names the same ones), the external programs before start-up names
-    // them.
+    // Captions where a slip is easy: the spaces of T10, one spelling of each word, the
+    // external programs before start-up names them.
     QCOMPARE(m_form->item("T10")->text(),
              QStringLiteral("태그 자동 완성(&G)") + QString(15, ' ') + "Ctrl+Space");
-    QCOMPARE(m_form->item("V3")->text(), QStringLiteral("다이나빅 HTML(&D)"));
-    QCOMPARE(m_form->item("T2")->text(), QStringLiteral("기본 웹 브파우저로...(&I)"));
-    QCOMPARE(m_form->button("C1")->toolTip(), QStringLiteral("폼 아아템"));
-    QCOMPARE(m_form->button("D3")->toolTip(), QStringLiteral("다아나믹 HTML 디자이너"));
+    QCOMPARE(m_form->item("V3")->text(), QStringLiteral("다이나믹 HTML(&D)"));
+    QCOMPARE(m_form->item("T2")->text(), QStringLiteral("기본 웹 브라우저로...(&I)"));
+    QCOMPARE(m_form->button("C1")->toolTip(), QStringLiteral("폼 아이템"));
+    QCOMPARE(m_form->button("D3")->toolTip(), QStringLiteral("다이나믹 HTML 디자이너"));
     QCOMPARE(m_form->item("I5I7")->text(), QStringLiteral("펼침 목록 상자   -   Combo Bo&x"));
     QCOMPARE(m_form->T9T[2], m_form->item("T9T3"));
     QCOMPARE(m_form->T9T[2]->text(), QStringLiteral("아직 설정되지 않음"));
