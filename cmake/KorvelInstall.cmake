@@ -47,9 +47,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML authoring tool with a Korean user in
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the program loads at run time is not seen by the library scan: Qt's plugins, and libcurl,
-# which the page import opens at its first fetch.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libcurl4")
+# Qt's plugins are loaded at run time, unseen by the library scan. (libcurl, which the page
+# import opens at its first fetch, comes in through the banner library, which links it.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.korvelsoft.co.kr/")
