@@ -47,13 +47,18 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML authoring tool with a Korean user in
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Plugins Qt loads at run time are not seen by the library scan.
+# Qt's plugins are loaded at run time, unseen by the library scan. (libcurl, which the page
+# import opens at its first fetch, comes in through the banner library, which links it.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.korvelsoft.co.kr/")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum, fonts-nanum-coding, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-hangul | fcitx5-hangul")
+# Korean fonts for the Korean windows, Qt's own dialogs in Korean, and Wayland sessions.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-nanum | fonts-noto-cjk, fonts-nanum-coding, qt6-translations-l10n, qt6-wayland")
+# Hangul is typed through an input method: ibus (its Qt module is part of Qt) or fcitx5 with
+# its Qt 6 module.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-hangul | fcitx5-hangul, fcitx5-frontend-qt6")
 # The program folder holds private libraries that dpkg-shlibdeps must look into as well.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KORVEL_BIN_DIR})
 include(CPack)
@@ -73,3 +78,7 @@ if(KORVEL_APPSTREAMCLI)
                    ${KORVEL_PACKAGING}/${KORVEL_APP_ID}.metainfo.xml)
   set_tests_properties(packaging.metainfo PROPERTIES LABELS packaging)
 endif()
+
+# The installed program itself: installed into a temporary prefix and run with a read-only
+# program folder.
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/packaging ${CMAKE_BINARY_DIR}/tests/packaging)

@@ -276,9 +276,9 @@ void UserSeting::saveAndClose() {
     QWidget* mainWindow = host_ ? host_->mainWindow() : nullptr;
     if (mainWindow) mainWindow->showMinimized();
 
-    const QDir dir(Settings::folder());
-    auto save = [&dir](const QString& name, const QString& text) {
-        Settings::writeValue(dir.filePath(name), text); // failures are not reported
+    // Into the user's own settings; the shipped ones stay the defaults.
+    auto save = [](const QString& name, const QString& text) {
+        Settings::writeSetting(name, text); // failures are not reported
     };
 
     QStringList names;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -16,15 +17,12 @@ namespace korvel::Settings {
 
 namespace {
 
-QString g_folderOverride;
+QString g_userOverride;
+QString g_shippedOverride;
 std::unique_ptr<SettingsData> g_data;
 
-QString filePath(const QString& name) {
-    return QDir(folder()).filePath(name);
-}
-
 void readInto(QString& field, const QString& name) {
-    if (auto value = readValue(filePath(name))) field = *value;
+    if (auto value = readSetting(name)) field = *value;
 }
 
 void loadFiles(SettingsData& d) {
@@ -44,14 +42,39 @@ void loadFiles(SettingsData& d) {
 
 } // namespace
 
-QString folder() {
-    if (!g_folderOverride.isEmpty()) return g_folderOverride;
+QString userFolder() {
+    if (!g_userOverride.isEmpty()) return g_userOverride;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/set");
+}
+
+QString shippedFolder() {
+    if (!g_shippedOverride.isEmpty()) return g_shippedOverride;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/set");
 }
 
-void setFolder(const QString& path) {
-    g_folderOverride = path;
+void setFolders(const QString& user, const QString& shipped) {
+    g_userOverride = user;
+    g_shippedOverride = shipped;
     g_data.reset();
+}
+
+void setFolder(const QString& path) {
+    setFolders(path, path);
+}
+
+std::optional<QString> readSetting(const QString& name) {
+    const QString user = userFolder();
+    if (!user.isEmpty()) {
+        if (auto value = readValue(QDir(user).filePath(name))) return value;
+    }
+    return readValue(QDir(shippedFolder()).filePath(name));
+}
+
+bool writeSetting(const QString& name, const QString& text) {
+    const QString user = userFolder();
+    if (user.isEmpty()) return false;
+    return writeValue(QDir(user).filePath(name), text);
 }
 
 namespace {

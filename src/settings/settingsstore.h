@@ -1,5 +1,7 @@
 #pragma once
-// The editor's settings: small files in the "set" folder beside the program.
+// The editor's settings: small files in a "set" folder. The program folder's set/ holds the
+// shipped defaults and is never written; what the user saves goes to the user's own set/ in the
+// data folder, which is read first, file by file.
 //
 // The values live in memory from the first read until the settings dialog closes; the next
 // read then loads the files again, so readers always see what was last saved.
@@ -26,9 +28,20 @@ namespace Settings {
 
 constexpr int maxColourLimit = 7000;
 
-// The folder the files live in: <program folder>/set unless overridden (tests).
-QString folder();
-void setFolder(const QString& path); // empty: back to the program folder's "set"
+// Where saves go and what is read first: <user data folder>/set.
+QString userFolder();
+// The shipped defaults, read where the user has no copy: <program folder>/set.
+QString shippedFolder();
+// Other folders (tests); an empty path goes back to the usual one.
+void setFolders(const QString& user, const QString& shipped);
+void setFolder(const QString& path); // both to the same folder
+
+// One setting file by its name: the user's copy, else the shipped one; nullopt when neither
+// can be read.
+std::optional<QString> readSetting(const QString& name);
+// Saves one setting file into the user's folder (created when missing); false when it could
+// not be written.
+bool writeSetting(const QString& name, const QString& text);
 
 // The values, loaded from the files on the first read. A copy: it stays valid whatever happens
 // to the store afterwards (discard() included).

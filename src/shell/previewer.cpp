@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -30,13 +31,22 @@ namespace korvel {
 
 namespace {
 
-// The program's own temporary folder, made at the first need and removed when the program ends.
-QString temporaryFolder() {
+// This copy's own folder for previews that belong beside no document: made at the first need in
+// the user's runtime folder (the temporary folder where there is none), and removed when the
+// program ends. One per running copy, so copies never share a preview.
+QString sessionFolder() {
     static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid())
+    if (folder && folder->isValid()) return folder->path();
+    QStringList bases;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) bases << runtime;
+    bases << QDir::tempPath();
+    for (const QString& base : bases) {
         folder = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("korvelhtml-XXXXXX")));
-    return folder->isValid() ? folder->path() : QString();
+            QDir(base).filePath(QStringLiteral("korvelhtml-XXXXXX")));
+        if (folder->isValid()) return folder->path();
+    }
+    return {};
 }
 
 const int kMaxAlternatives = 99;
@@ -66,9 +76,10 @@ PreviewFile::~PreviewFile() {
     livePreviews().remove(this);
 }
 
-QString PreviewFile::usualPath(const QString& documentPath, const QString& programDir) {
-    if (documentPath.isEmpty()) return QDir(programDir).filePath(QStringLiteral("preview.htm"));
-    return documentPath + QStringLiteral("pre.htm");
+QString PreviewFile::usualPath(const QString& documentPath) {
+    if (!documentPath.isEmpty()) return documentPath + QStringLiteral("pre.htm");
+    const QString folder = sessionFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("preview.htm"));
 }
 
 QByteArray PreviewFile::encode(const QString& crlfText, const TextFormat& format) {
@@ -134,16 +145,18 @@ bool PreviewFile::writeAt(const QString& folder, const QString& baseName, const 
     return false;
 }
 
-bool PreviewFile::write(const QString& documentPath, const QString& programDir,
-                        const QString& crlfText, const TextFormat& format) {
+bool PreviewFile::write(const QString& documentPath, const QString& crlfText,
+                        const TextFormat& format) {
     remove();
-    const QString usual = usualPath(documentPath, programDir);
+    const QString usual = usualPath(documentPath);
+    m_temporary = documentPath.isEmpty();
+    if (usual.isEmpty()) return false;
     const QFileInfo info(usual);
     const QString folder = info.absolutePath();
     const QString stem = info.fileName().chopped(4); // without ".htm"
-    m_temporary = false;
     if (writeAt(folder, stem, encode(crlfText, format))) return true;
-    const QString temporary = temporaryFolder();
+    if (documentPath.isEmpty()) return false;
+    const QString temporary = sessionFolder();
     if (temporary.isEmpty()) return false;
     m_temporary = true;
     return writeAt(temporary, QStringLiteral("preview"),
@@ -271,12 +284,10 @@ void PreViewer::layOut() {
 void showPreview(Form1& form) {
     auto file = std::make_unique<PreviewFile>();
     const QString documentPath = form.document().path();
-    const bool written = file->write(documentPath, form.programDir(), form.Text1->Text(),
-                                     form.Text1->LoadedFormat());
+    const bool written = file->write(documentPath, form.Text1->Text(), form.Text1->LoadedFormat());
     PreViewer window(&form);
     // Nothing could be written: the browser says so with a page of its own.
-    window.WebBrowser1->Navigate(written ? file->path()
-                                         : PreviewFile::usualPath(documentPath, form.programDir()));
+    window.WebBrowser1->Navigate(written ? file->path() : PreviewFile::usualPath(documentPath));
     window.setPreviewFile(std::move(file));
     window.Text1->setText(form.document().title());
     const int shrink = twipsToPixels(1000);

@@ -22,11 +22,12 @@ class Form1;
 class WebBrowser;
 
 // The preview copy of a document. It never takes the place of a file it did not create: when the
-// usual name ("index.htm" -> "index.htmpre.htm", an untitled document -> "preview.htm" in the
-// program folder) is taken, a fresh name beside it is used, so two copies of the program never
-// share one either. When that folder cannot be written, the copy goes to the program's temporary
-// folder and names the document's folder as its base address. remove() deletes the file only
-// while it is still the one written here.
+// usual name ("index.htm" -> "index.htmpre.htm") is taken, a fresh name beside it is used, so two
+// copies of the program never share one either. An untitled document is previewed as
+// "preview.htm" in this copy's own folder in the user's runtime folder; the program folder is
+// never written. When the document's folder cannot be written, the copy goes to that same folder
+// of this copy's and names the document's folder as its base address. remove() deletes the file
+// only while it is still the one written here.
 class PreviewFile {
 public:
     PreviewFile();
@@ -34,8 +35,9 @@ public:
     PreviewFile(const PreviewFile&) = delete;
     PreviewFile& operator=(const PreviewFile&) = delete;
 
-    // The name the preview of a document usually has.
-    static QString usualPath(const QString& documentPath, const QString& programDir);
+    // The name the preview of a document usually has; empty when an untitled document has no
+    // place at all.
+    static QString usualPath(const QString& documentPath);
     // The bytes of the preview: the text in the document's own format, except that text the
     // browser would have to guess is marked as UTF-8 by a byte-order mark, and text the format
     // cannot hold is written as UTF-8.
@@ -45,8 +47,7 @@ public:
     static QString withBase(const QString& text, const QString& folder);
 
     // Writes the text; false when no place at all could take it.
-    bool write(const QString& documentPath, const QString& programDir, const QString& crlfText,
-               const TextFormat& format);
+    bool write(const QString& documentPath, const QString& crlfText, const TextFormat& format);
     QString path() const { return m_path; }
     bool inTemporaryFolder() const { return m_temporary; }
     void remove();

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 // The pictures live in this static library; their resource must be registered by hand.
@@ -23,10 +24,6 @@ static void registerPictures() {
 namespace korvel {
 
 namespace {
-QString handOffPath(const QString& programDir) {
-    return QDir(programDir).filePath(QStringLiteral("file.aaa"));
-}
-
 // A font attribute that cannot be read from its setting leaves the box's attribute as it was.
 void applySourceFont(RichTextBox& text, const StartupSettings& settings) {
     text.SetFont(sourceFont(settings, text.Font()));
@@ -49,9 +46,19 @@ QString commandLinePath(const QString& text, const QString& workingDir) {
     return QDir::cleanPath(path);
 }
 
-QString pathToOpen(const QString& commandLine, const QString& programDir) {
+QString handOffFilePath() {
+    // Only a folder of this user's own will do: a shared one would let others choose the file.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) return {};
+    return QDir(runtime).filePath(QStringLiteral("korvelhtml/file.aaa"));
+}
+
+QString pathToOpen(const QString& commandLine) {
     QString path;
-    if (auto bytes = TextFile::read(handOffPath(programDir))) path = CodePage::decode949(*bytes);
+    const QString handOff = handOffFilePath();
+    if (!handOff.isEmpty()) {
+        if (auto bytes = TextFile::read(handOff)) path = CodePage::decode949(*bytes);
+    }
     if (!commandLine.isEmpty()) path = commandLine;
     return path;
 }
@@ -104,7 +111,7 @@ void Start::Timer1_Timer() {
     form->show();
 
     Document& doc = form->document();
-    const QString path = pathToOpen(m_commandLine, m_programDir);
+    const QString path = pathToOpen(m_commandLine);
     // A file that exists but cannot be read has been reported; the untitled start follows, so
     // that no save can land on it.
     if (path.isEmpty() || !doc.openNamed(path)) {
@@ -119,7 +126,7 @@ void Start::Timer1_Timer() {
         showColourConversion(text);
         doc.markSaved();
     }
-    QFile::remove(handOffPath(m_programDir));
+    if (const QString handOff = handOffFilePath(); !handOff.isEmpty()) QFile::remove(handOff);
 
     emit started(form);
     close();

@@ -13,8 +13,11 @@ class Form1;
 // The command-line text as the path it names: a file:// address becomes its local path, and a
 // relative path is made absolute against the folder the program was started in.
 QString commandLinePath(const QString& text, const QString& workingDir);
+// The hand-off file: one full path that another copy leaves for the next copy to open. It lives
+// in the user's runtime folder, never in the program folder, which may not be written.
+QString handOffFilePath();
 // Which document a starting copy opens: the command-line text wins over the hand-off file.
-QString pathToOpen(const QString& commandLine, const QString& programDir);
+QString pathToOpen(const QString& commandLine);
 // The caret of an untitled start: offset 10000 as the box clamps it, then 19 back if possible.
 void placeUntitledCaret(class RichTextBox& text);
 

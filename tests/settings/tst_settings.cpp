@@ -149,6 +149,48 @@ private slots:
         QVERIFY(backend.messages.isEmpty());
     }
 
+    // The shipped folder is only read: the first save makes the user's copy, which is read
+    // first from then on, file by file.
+    void savesGoToTheUsersCopy() {
+        const QString user = dir_ + QStringLiteral("/home/set"); // not there yet
+        Settings::setFolders(user, dir_);
+        QMap<QString, QByteArray> shipped;
+        for (const QString& name : QDir(dir_).entryList(QDir::Files))
+            shipped.insert(name, fileBytes(dir_ + u'/' + name));
+
+        FakeHost host;
+        Dialogs::ScriptedBackend backend;
+        const int result = runDialog(host, backend, [](UserSeting& d) {
+            QCOMPARE(d.programName[0]->text(), QStringLiteral("메모장")); // the shipped value
+            d.programName[0]->setText(QStringLiteral("편집기"));
+            d.Command5->click();
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+
+        for (const QString& name : allFileNames())
+            QVERIFY2(QFile::exists(user + u'/' + name), qPrintable(name));
+        QCOMPARE(fileBytes(user + QStringLiteral("/pn1.aaa")), CodePage::encode949(u"편집기"_qs));
+        QCOMPARE(fileBytes(user + QStringLiteral("/fs.dat")), QByteArray("9.75"));
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+            QCOMPARE(fileBytes(dir_ + u'/' + it.key()), it.value());
+        QCOMPARE(QDir(dir_).entryList(QDir::Files).size(), shipped.size());
+
+        Settings::discard();
+        QCOMPARE(Settings::data().programName[0], QStringLiteral("편집기"));
+        // A file the user's copy lacks is read from the shipped folder again.
+        QVERIFY(QFile::remove(user + QStringLiteral("/pn1.aaa")));
+        Settings::discard();
+        QCOMPARE(Settings::data().programName[0], QStringLiteral("메모장"));
+    }
+
+    // Where the user's folder cannot be made, saving fails quietly and the shipped values stay.
+    void userFolderThatCannotBeMade() {
+        writeBytes(dir_ + QStringLiteral("/blocker"), "a file, not a folder");
+        Settings::setFolders(dir_ + QStringLiteral("/blocker/set"), dir_);
+        QVERIFY(!Settings::writeSetting(Settings::programNameFile(1), QStringLiteral("x")));
+        QCOMPARE(Settings::data().programName[0], QStringLiteral("메모장"));
+    }
+
     void limitField_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");

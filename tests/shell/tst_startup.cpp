@@ -52,6 +52,7 @@ private:
     void start(const QString& commandLine);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<Form1> m_form;
     int m_conversions = 0;
     QString m_convertedText;
@@ -59,6 +60,9 @@ private:
 
 void TestStartup::init() {
     m_dir = std::make_unique<QTemporaryDir>();
+    // The user's runtime folder, where the hand-off file is looked for.
+    m_runtime = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
     m_conversions = 0;
     m_convertedText.clear();
     setColourConversion([this](RichTextBox& box) {
@@ -113,12 +117,16 @@ void TestStartup::pathRule() {
          {QStringLiteral("a.htm"), QStringLiteral("b c.htm"), QStringLiteral("문서.htm")})
         writeBytes(m_dir->filePath(name), "<p>" + CodePage::encode949(name) + "</p>");
     writeBytes(m_dir->filePath("set/default.aaa"), "<html>start</html>");
-    const QString handOffFile = m_dir->filePath("file.aaa");
+    const QString handOffFile = handOffFilePath();
+    QCOMPARE(handOffFile, m_runtime->filePath("korvelhtml/file.aaa"));
+    // A file of that name in the program folder is no hand-off: that folder is not ours to use.
+    writeBytes(m_dir->filePath("file.aaa"), CodePage::encode949(m_dir->filePath("a.htm")));
     if (!handOff.isEmpty()) writeBytes(handOffFile, CodePage::encode949(m_dir->filePath(handOff)));
     const QString cmd = commandLine.isEmpty() ? QString() : m_dir->filePath(commandLine);
 
     start(cmd);
     QVERIFY(!QFile::exists(handOffFile));
+    QVERIFY(QFile::exists(m_dir->filePath("file.aaa")));
     if (opened.isEmpty()) {
         QCOMPARE(m_form->document().path(), QString());
         QCOMPARE(m_form->Text1->Text(), QStringLiteral("<html>start</html>"));

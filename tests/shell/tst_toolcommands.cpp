@@ -123,8 +123,8 @@ void TestToolCommands::cleanup() {
 }
 
 void TestToolCommands::setProgramPath(int n, const QString& path) {
-    QVERIFY(Settings::writeValue(QDir(Settings::folder()).filePath(Settings::programPathFile(n)),
-                                 path));
+    QVERIFY(Settings::writeValue(
+        QDir(Settings::userFolder()).filePath(Settings::programPathFile(n)), path));
     Settings::discard();
 }
 
@@ -335,7 +335,7 @@ void TestToolCommands::boilerplates() {
     const QDir fixtures(QStringLiteral(KORVEL_FIXTURES "/shell/boilerplates"));
     for (int i = 0; i < 6; ++i)
         QVERIFY(QFile::copy(fixtures.filePath(Settings::boilerplateFile(i)),
-                            QDir(Settings::folder()).filePath(Settings::boilerplateFile(i))));
+                            QDir(Settings::userFolder()).filePath(Settings::boilerplateFile(i))));
     Settings::discard();
     m_form->Text1->SetText(QStringLiteral("앞 [selected] 뒤"));
     m_form->Text1->SetSelStart(2);

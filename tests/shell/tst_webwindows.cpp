@@ -177,7 +177,7 @@ private slots:
 
     // The preview
     void previewWritesBesideTheDocumentAndDeletesOnClose();
-    void previewOfUntitledDocumentUsesTheProgramFolder();
+    void previewOfUntitledDocumentStaysOutOfTheProgramFolder();
     void previewNeverTakesAFileItDidNotCreate();
     void previewFromAFolderThatCannotBeWritten();
     void previewBytes_data();
@@ -206,6 +206,7 @@ private slots:
     void windowsWithoutAnEngine();
 
 private:
+    QTemporaryDir m_runtime; // the user's runtime folder
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Dialogs::ScriptedBackend> m_dialogs;
     std::unique_ptr<Form1> m_form;
@@ -214,6 +215,8 @@ private:
 
 void TestWebWindows::initTestCase() {
     web::setModuleForTesting(&kFakeModule);
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     for (const char* name :
          {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
         qunsetenv(name);
@@ -291,18 +294,30 @@ void TestWebWindows::previewWritesBesideTheDocumentAndDeletesOnClose() {
     QVERIFY(QFile::exists(doc));
 }
 
-void TestWebWindows::previewOfUntitledDocumentUsesTheProgramFolder() {
+void TestWebWindows::previewOfUntitledDocumentStaysOutOfTheProgramFolder() {
     m_form->Text1->SetText(QStringLiteral("<p>제목 없는 문서</p>"));
-    const QString preview = m_dir->filePath("program/preview.htm");
+    // "preview.htm" in this copy's own folder of the user's runtime folder.
+    const QString preview = PreviewFile::usualPath(QString());
+    QCOMPARE(QFileInfo(preview).fileName(), QStringLiteral("preview.htm"));
+    const QString own = QFileInfo(preview).absolutePath();
+    QCOMPARE(QFileInfo(own).absolutePath(), QFileInfo(m_runtime.path()).absoluteFilePath());
+    QVERIFY(QFileInfo(own).fileName().startsWith(QStringLiteral("korvelhtml-")));
+    QCOMPARE(QFile::permissions(own) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+             QFile::Permissions());
     bool existed = false;
+    QByteArray content;
     m_dialogs->onModal = [&](QDialog*) {
         existed = QFile::exists(preview);
+        content = readBytes(preview);
         return int(QDialog::Rejected);
     };
     showPreview(*m_form);
     QVERIFY(existed);
+    QCOMPARE(content, CodePage::encode949(QStringLiteral("<p>제목 없는 문서</p>")));
     QVERIFY(!QFile::exists(preview));
     QCOMPARE(g_calls, QStringList{"navigate " + QUrl::fromLocalFile(preview).toString()});
+    QCOMPARE(QDir(m_dir->filePath("program")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestWebWindows::previewNeverTakesAFileItDidNotCreate() {
@@ -314,7 +329,7 @@ void TestWebWindows::previewNeverTakesAFileItDidNotCreate() {
     const QString usual = m_dir->filePath("index.htmpre.htm");
     writeBytes(usual, "the user's own file");
     PreviewFile otherCopy;
-    QVERIFY(otherCopy.write(doc, m_dir->filePath("program"), "<p>other</p>", TextFormat()));
+    QVERIFY(otherCopy.write(doc, "<p>other</p>", TextFormat()));
     QCOMPARE(QFileInfo(otherCopy.path()).absolutePath(), QFileInfo(doc).absolutePath());
     QVERIFY(otherCopy.path() != usual);
 
@@ -338,7 +353,7 @@ void TestWebWindows::previewNeverTakesAFileItDidNotCreate() {
 
     // A file put in the preview's place while it was shown is not ours to delete either.
     PreviewFile replaced;
-    QVERIFY(replaced.write(doc, QString(), "<p>mine</p>", TextFormat()));
+    QVERIFY(replaced.write(doc, "<p>mine</p>", TextFormat()));
     const QString path = replaced.path();
     QVERIFY(QFile::remove(path));
     writeBytes(path, "saved there by the user meanwhile");
@@ -783,7 +798,7 @@ void TestWebWindows::commandsOpenTheWindows() {
     }
     g_engine = nullptr;
     openBrowserAt(*m_form, QStringLiteral("http://example.com/sponsor"));
-    const QString preview = QUrl::fromLocalFile(m_dir->filePath("program/preview.htm")).toString();
+    const QString preview = QUrl::fromLocalFile(PreviewFile::usualPath(QString())).toString();
     QCOMPARE(opened, (QStringList{"korvel::PreViewer navigate " + preview, "korvel::WebOpen",
                                   "korvel::WebBRW navigate about:blank",
                                   "korvel::WebBRW navigate http://example.com/sponsor"}));
