@@ -276,9 +276,14 @@ void UserSeting::saveAndClose() {
     QWidget* mainWindow = host_ ? host_->mainWindow() : nullptr;
     if (mainWindow) mainWindow->showMinimized();
 
-    // Into the user's own settings; the shipped ones stay the defaults.
-    auto save = [](const QString& name, const QString& text) {
-        Settings::writeSetting(name, text); // failures are not reported
+    // Into the user's own settings; the shipped ones stay the defaults. Every file is tried; the
+    // first failure is kept to be told once all have been tried.
+    QString failedFile, failure;
+    auto save = [&failedFile, &failure](const QString& name, const QString& text) {
+        QString reason;
+        if (Settings::writeSetting(name, text, &reason) || !failedFile.isEmpty()) return;
+        failedFile = QDir(Settings::userFolder()).filePath(name);
+        failure = reason;
     };
 
     QStringList names;
@@ -316,8 +321,22 @@ void UserSeting::saveAndClose() {
 
     save(QString::fromLatin1(Settings::colourLimitFile), RColor->text());
 
+    if (!failedFile.isEmpty()) {
+        // Closing now would throw away what could not be written: the dialog stays open with it.
+        if (mainWindow) mainWindow->showNormal();
+        reportSaveFailure(failedFile, failure);
+        return;
+    }
     accept();
     if (mainWindow) mainWindow->showNormal();
+}
+
+void UserSeting::reportSaveFailure(const QString& path, const QString& reason) {
+    Dialogs::message(this,
+                     QStringLiteral("설정을 저장하지 못했습니다.\r\n") +
+                         QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason +
+                         QStringLiteral("\r\n\r\n입력한 내용은 이 창에 그대로 있습니다."),
+                     kMessageTitle, Dialogs::Icon::Critical);
 }
 
 void UserSeting::done(int result) {

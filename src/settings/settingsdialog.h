@@ -49,6 +49,7 @@ private:
     void chooseFont();
     void browseProgram(int index);
     void saveAndClose();
+    void reportSaveFailure(const QString& path, const QString& reason);
     // Applies the change to the in-memory settings while the dialog is open.
     void live(const std::function<void(SettingsData&)>& change);
 

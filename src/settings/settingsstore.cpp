@@ -71,10 +71,13 @@ std::optional<QString> readSetting(const QString& name) {
     return readValue(QDir(shippedFolder()).filePath(name));
 }
 
-bool writeSetting(const QString& name, const QString& text) {
+bool writeSetting(const QString& name, const QString& text, QString* reason) {
     const QString user = userFolder();
-    if (user.isEmpty()) return false;
-    return writeValue(QDir(user).filePath(name), text);
+    if (user.isEmpty()) {
+        if (reason) *reason = QStringLiteral("사용자 데이터 폴더를 알 수 없습니다.");
+        return false;
+    }
+    return writeValue(QDir(user).filePath(name), text, reason);
 }
 
 namespace {
@@ -133,9 +136,9 @@ std::optional<QString> readValue(const QString& path) {
     return TextFile::decodeData(*bytes).text;
 }
 
-bool writeValue(const QString& path, const QString& text) {
+bool writeValue(const QString& path, const QString& text, QString* reason) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return TextFile::write(path, CodePage::encode949(text));
+    return TextFile::write(path, CodePage::encode949(text), reason);
 }
 
 std::optional<double> toNumber(const QString& text) {

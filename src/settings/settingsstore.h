@@ -40,8 +40,8 @@ void setFolder(const QString& path); // both to the same folder
 // can be read.
 std::optional<QString> readSetting(const QString& name);
 // Saves one setting file into the user's folder (created when missing); false when it could
-// not be written.
-bool writeSetting(const QString& name, const QString& text);
+// not be written, with the reason in words when asked for.
+bool writeSetting(const QString& name, const QString& text, QString* reason = nullptr);
 
 // The values, loaded from the files on the first read. A copy: it stays valid whatever happens
 // to the store afterwards (discard() included).
@@ -69,8 +69,9 @@ inline constexpr const char* fontItalicFile = "fi.dat";
 // guessed: the same bytes may also read as UTF-8).
 // nullopt when the file is missing or unreadable.
 std::optional<QString> readValue(const QString& path);
-// Writes the text in code page 949 with no line end added; false when it could not be written.
-bool writeValue(const QString& path, const QString& text);
+// Writes the text in code page 949 with no line end added; false when it could not be written,
+// with the reason in words when asked for.
+bool writeValue(const QString& path, const QString& text, QString* reason = nullptr);
 
 // Conversions of the texts as the program writes them.
 std::optional<double> toNumber(const QString& text); // a whole decimal number, else nullopt

@@ -183,11 +183,38 @@ private slots:
         QCOMPARE(Settings::data().programName[0], QStringLiteral("메모장"));
     }
 
-    // Where the user's folder cannot be made, saving fails quietly and the shipped values stay.
+    // Where the user's folder cannot be made, nothing is written, the shipped values stay, and
+    // OK says so and keeps the dialog open with what was typed.
     void userFolderThatCannotBeMade() {
         writeBytes(dir_ + QStringLiteral("/blocker"), "a file, not a folder");
-        Settings::setFolders(dir_ + QStringLiteral("/blocker/set"), dir_);
-        QVERIFY(!Settings::writeSetting(Settings::programNameFile(1), QStringLiteral("x")));
+        const QString user = dir_ + QStringLiteral("/blocker/set");
+        Settings::setFolders(user, dir_);
+        QString reason;
+        QVERIFY(
+            !Settings::writeSetting(Settings::programNameFile(1), QStringLiteral("x"), &reason));
+        QVERIFY(!reason.isEmpty());
+
+        FakeHost host;
+        host.window.showMaximized();
+        Dialogs::ScriptedBackend backend;
+        bool stayedOpen = false;
+        const int result = runDialog(host, backend, [&](UserSeting& d) {
+            d.programName[0]->setText(QStringLiteral("편집기"));
+            d.MM[1]->setPlainText(QStringLiteral("긴 상용구"));
+            d.Command5->click();
+            stayedOpen = d.result() != QDialog::Accepted;
+            QCOMPARE(d.programName[0]->text(), QStringLiteral("편집기"));
+            QCOMPARE(d.MM[1]->toPlainText(), QStringLiteral("긴 상용구"));
+            QVERIFY(!host.window.isMinimized());
+            d.Command6->click();
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(stayedOpen);
+        QCOMPARE(backend.messages.size(), 1);
+        QCOMPARE(backend.messages[0].icon, Dialogs::Icon::Critical);
+        QVERIFY(backend.messages[0].text.startsWith(QStringLiteral("설정을 저장하지 못했습니다.")));
+        QVERIFY(backend.messages[0].text.contains(user));
+        QVERIFY(!QFileInfo::exists(user));
         QCOMPARE(Settings::data().programName[0], QStringLiteral("메모장"));
     }
 
