@@ -147,7 +147,11 @@ Form1::Form1(const QString& programDir, QWidget* parent)
 // The title bar, the Save item and the status bar show what the document announces.
 void Form1::showDocumentState() {
     Document* doc = m_document;
-    auto showModified = [this](bool modified) { CH1->setPixmap(Chkk[modified ? 1 : 0]); };
+    auto showModified = [this](bool modified) {
+        CH1->setPixmap(Chkk[modified ? 1 : 0]);
+        CH1->setAccessibleName(modified ? QStringLiteral("고친 내용 있음")
+                                        : QStringLiteral("고친 내용 없음"));
+    };
     auto showBytes = [this](qsizetype bytes) { setPanelText(2, byteCountText(bytes)); };
     auto enableSave = [this](bool on) { m_commands.setEnabled(QStringLiteral("F6"), on); };
     connect(doc, &Document::pathChanged, this, [this](const QString& p) { DB.fileName = p; });
@@ -180,10 +184,13 @@ void Form1::createControls() {
     CoolBar1->setFrameShadow(QFrame::Raised);
     CoolBar1->setGeometry(twipsRect(0, 0, kClientWidth, kCoolBar1Height));
     Toolbar1 = newToolbar(CoolBar1, "Toolbar1", Qt::Horizontal);
+    Toolbar1->setWindowTitle(QStringLiteral("파일과 편집"));
     Toolbar1->setGeometry(twipsRect(165, 30, 5700, 330));
     Toolbar2 = newToolbar(CoolBar1, "Toolbar2", Qt::Horizontal);
+    Toolbar2->setWindowTitle(QStringLiteral("서식"));
     Toolbar2->setGeometry(twipsRect(165, 390, 5700, 330));
     Toolbar3 = newToolbar(CoolBar1, "Toolbar3", Qt::Horizontal);
+    Toolbar3->setWindowTitle(QStringLiteral("삽입"));
     Toolbar3->setGeometry(twipsRect(6090, 390, 4650, 330));
     Check1 = named(new QCheckBox(QStringLiteral("자동 줄바꾸기 적용"), CoolBar1), "Check1");
     // Centred on its design row, tall enough for its caption.
@@ -201,6 +208,7 @@ void Form1::createControls() {
     CoolBar2->setFrameShadow(QFrame::Raised);
     CoolBar2->setGeometry(twipsRect(10425, 750, kCoolBar2Width, 6420));
     Toolbar4 = newToolbar(CoolBar2, "Toolbar4", Qt::Vertical);
+    Toolbar4->setWindowTitle(QStringLiteral("도구"));
     Toolbar4->setGeometry(1, 2, twipsToPixels(kCoolBar2Width) - 2, CoolBar2->height() - 4);
 
     // Left column.
@@ -225,6 +233,7 @@ void Form1::createControls() {
                           {QStringLiteral("Font"), pickerFont}};
         QMetaObject::invokeMethod(AsCol, "ReadProperties", Q_ARG(QVariantMap, saved));
         AsCol->setToolTip(QStringLiteral("색깔..."));
+        AsCol->setAccessibleName(QStringLiteral("색깔"));
         AsCol->setGeometry(twipsRect(1755, 780, 390, 300));
     }
 
@@ -241,6 +250,7 @@ void Form1::createControls() {
     Frame1->setFrameShadow(QFrame::Sunken);
     Frame1->setGeometry(twipsRect(15, 1755, 2145, 510));
     TreeTool = newToolbar(Frame1, "TreeTool", Qt::Horizontal);
+    TreeTool->setWindowTitle(QStringLiteral("태그 팔레트"));
     TreeTool->setGeometry(3, 4, 3 * 26, 26);
     {
         const char* decorations[] = {"frame-tags", "frame-pen"};
@@ -275,6 +285,9 @@ void Form1::createControls() {
     TreeView1 = newPalette(m_client, "TreeView1");
     TreeView2 = newPalette(m_client, "TreeView2");
     TreeView3 = newPalette(m_client, "TreeView3");
+    TreeView1->setAccessibleName(QStringLiteral("일반 태그"));
+    TreeView2->setAccessibleName(QStringLiteral("자바 스크립트"));
+    TreeView3->setAccessibleName(QStringLiteral("다이나믹 HTML"));
     TreeView2->hide();
     TreeView3->hide();
 
@@ -294,6 +307,7 @@ void Form1::createControls() {
     CH1 = named(new QLabel(CaP), "CH1");
     CH1->setFixedSize(16, 16);
     CH1->setPixmap(Chkk[0]);
+    CH1->setAccessibleName(QStringLiteral("고친 내용 없음"));
     FileCap = named(new QLabel(CaP), "FileCap");
     FileCap->setTextFormat(Qt::PlainText);
     capLayout->addWidget(CH1);
@@ -303,6 +317,7 @@ void Form1::createControls() {
     Text1->setGeometry(twipsRect(2190, 1095, 4380, 2625));
     Text1->SetRightMargin(99999); // no wrapping until the word-wrap box is ticked
     Text1->installEventFilter(this);
+    Text1->setAccessibleName(QStringLiteral("HTML 소스"));
 
     SelSaveText = named(new RichTextBox(m_client), "SelSaveText");
     SelSaveText->hide();
@@ -310,9 +325,11 @@ void Form1::createControls() {
     // Tag completion's box and list; the palettes' entry lists.
     Text2 = named(new QLineEdit(m_client), "Text2");
     Text2->resize(twipsToPixels(1410), twipsToPixels(270));
+    Text2->setAccessibleName(QStringLiteral("태그 자동 완성"));
     Text2->hide();
     List2 = named(new QListWidget(m_client), "List2");
     List2->resize(twipsToPixels(1410), twipsToPixels(1320));
+    List2->setAccessibleName(QStringLiteral("태그 목록"));
     List2->hide();
     for (int i = 0; i < 3; ++i) {
         auto* list = new QListWidget(m_client);

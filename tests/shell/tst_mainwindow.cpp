@@ -5,6 +5,8 @@
 #include "platform/shell.h"
 #include "shell/mainwindow.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -67,6 +70,7 @@ private slots:
     void wizardTabs_data();
     void wizardTabs();
     void wordWrap();
+    void everyControlHasAName();
     void bannerCallsAndRelease();
     void runsWithoutBannerLibrary_data();
     void runsWithoutBannerLibrary();
@@ -638,4 +642,28 @@ void TestMainWindow::runsWithoutBannerLibrary() {
 }
 
 QTEST_MAIN(TestMainWindow)
+// What a screen reader (and the accessibility tree) calls each control a user meets: every
+// button, box, list and toolbar of the window has a name, the hidden ones that come up on
+// demand included.
+void TestMainWindow::everyControlHasAName() {
+    makeForm();
+    const QStringList comesUp = {"Text2", "List2", "TreeView2", "TreeView3", "AsCol"};
+    int checked = 0;
+    for (QWidget* w : m_form->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QToolBar*>(w) ||
+                             w->objectName() == QLatin1String("AsCol");
+        if (!control || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (qobject_cast<QComboBox*>(w->parentWidget())) continue; // the combo's own parts
+        if (!w->isVisibleTo(m_form.get()) && !comesUp.contains(w->objectName())) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(face);
+        QVERIFY2(!face->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked > 40); // the toolbars' buttons were among them
+}
+
 #include "tst_mainwindow.moc"
