@@ -49,7 +49,12 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 
 QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy) {
     auto* text = new QLabel(caption, parent);
-    if (buddy) text->setBuddy(buddy);
+    if (buddy) {
+        text->setBuddy(buddy);
+        // Lists and tables do not take their name from a label; the caption names them all.
+        if (buddy->accessibleName().isEmpty())
+            buddy->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    }
     return text;
 }
 

@@ -57,6 +57,7 @@ FontMaker::FontMaker(QWidget* parent) : ElementDialog(parent) {
     selectAllOnFocus(Text1);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("글꼴 목록"));
     List1->setSortingEnabled(true);
     List1->setFixedSize(em * 30, fontMetrics().height() * 9);
     QGroupBox* preview =
@@ -100,6 +101,7 @@ FontMaker::FontMaker(QWidget* parent) : ElementDialog(parent) {
     QGroupBox* size = parts::frame(this, QStringLiteral("Frame5"), QStringLiteral("크기"));
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
+    List2->setAccessibleName(QStringLiteral("글자 크기"));
     List2->addItems({QStringLiteral("기본값"), QStringLiteral("1 [ 8pt]"),
                      QStringLiteral("2 [10pt]"), QStringLiteral("3 [12pt]"),
                      QStringLiteral("4 [14pt]"), QStringLiteral("5 [18pt]"),

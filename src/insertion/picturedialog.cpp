@@ -129,8 +129,10 @@ Pic::Pic(QWidget* parent) : ElementDialog(parent) {
     Image1->resize(0, 0);
     HS = new QScrollBar(Qt::Horizontal, view);
     HS->setObjectName(QStringLiteral("HS"));
+    HS->setAccessibleName(QStringLiteral("그림 가로 위치"));
     VS = new QScrollBar(Qt::Vertical, view);
     VS->setObjectName(QStringLiteral("VS"));
+    VS->setAccessibleName(QStringLiteral("그림 세로 위치"));
     auto* corner = new QWidget(view);
     corner->setAutoFillBackground(true);
     const int barWidth = VS->sizeHint().width();

@@ -62,6 +62,7 @@ SText::SText(const QString& programDir, QWidget* parent)
     kinds->setObjectName(QStringLiteral("Frame1"));
     List1 = new QListWidget(kinds);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("특수 문자 종류"));
     List1->addItems(setNames());
     auto* kindsLayout = new QVBoxLayout(kinds);
     kindsLayout->addWidget(List1);

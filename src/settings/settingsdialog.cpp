@@ -99,6 +99,7 @@ void UserSeting::buildUi() {
     generalLayout->addLayout(fontRow);
     PreT = new QPlainTextEdit;
     PreT->setObjectName(QStringLiteral("PreT"));
+    PreT->setAccessibleName(QStringLiteral("글꼴 미리 보기"));
     PreT->setReadOnly(true);
     PreT->setPlainText(QStringLiteral("가나다라마바사아자차카타파하\nABCDEFGHIJKLMNOPQRSTUVWXYZ\n"
                                       "abcdefghijklmnopqrstuvwxyz"));

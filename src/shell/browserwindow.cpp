@@ -134,6 +134,7 @@ WebBRW::WebBRW(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindow
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("주소"));
     Text1->setFrame(false);
     QPalette address = Text1->palette();
     address.setColor(QPalette::Base, kAddressColour);

@@ -217,6 +217,7 @@ PreViewer::PreViewer(QWidget* owner) : QDialog(owner) {
 
     Text1 = new QLineEdit(CoolBar1);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("문서 제목"));
     Text1->setReadOnly(true);
     band->addWidget(Text1, 1);
 

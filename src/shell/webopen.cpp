@@ -42,6 +42,8 @@ WebOpen::WebOpen(Form1& form) : QDialog(&form), m_form(form) {
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setMinimumWidth(320);
+    Label1->setBuddy(Text1);
+    Text1->setAccessibleName(QStringLiteral("웹 페이지 주소"));
     Command1 = new QPushButton(QStringLiteral("열기(&O)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);

@@ -244,6 +244,7 @@ QWidget* NewFile::buildTemplates() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     NewMaker = new QListWidget(Frame1);
     NewMaker->setObjectName(QStringLiteral("NewMaker"));
+    NewMaker->setAccessibleName(QStringLiteral("파일의 종류"));
     NewMaker->setViewMode(QListView::IconMode);
     NewMaker->setFlow(QListView::LeftToRight);
     NewMaker->setWrapping(false);
@@ -532,11 +533,13 @@ QWidget* NewFile::buildFinder() {
 
     Dir1 = new FolderList(frame);
     Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("폴더"));
     connect(Dir1, &FolderList::pathChanged, this, &NewFile::listFolder);
     connect(Dir1, &FolderList::refused, this, &NewFile::folderRefused);
 
     File1 = new QListWidget(frame);
     File1->setObjectName(QStringLiteral("File1"));
+    File1->setAccessibleName(QStringLiteral("파일"));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setUniformItemSizes(true);
     File1->installEventFilter(this);

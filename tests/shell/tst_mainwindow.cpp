@@ -6,6 +6,8 @@
 #include "shell/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -71,6 +74,8 @@ private slots:
     void wizardTabs();
     void wordWrap();
     void everyControlHasAName();
+    void dialogsNameTheirControls_data();
+    void dialogsNameTheirControls();
     void bannerCallsAndRelease();
     void runsWithoutBannerLibrary_data();
     void runsWithoutBannerLibrary();
@@ -664,6 +669,58 @@ void TestMainWindow::everyControlHasAName() {
         ++checked;
     }
     QVERIFY(checked > 40); // the toolbars' buttons were among them
+}
+
+namespace {
+// The controls of a window that have no name a screen reader could say.
+QStringList unnamedControls(QWidget* window) {
+    QStringList unnamed;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                             qobject_cast<QPlainTextEdit*>(w) ||
+                             qobject_cast<QAbstractSlider*>(w) ||
+                             qobject_cast<QAbstractSpinBox*>(w);
+        if (!control || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (qobject_cast<QComboBox*>(w->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue; // their own parts
+        // The scroll bars a list or text box keeps for itself.
+        if (qobject_cast<QScrollBar*>(w) &&
+            w->parentWidget()->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (!w->isVisibleTo(window)) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << (w->metaObject()->className() + QStringLiteral(" ") + w->objectName());
+    }
+    return unnamed;
+}
+} // namespace
+
+void TestMainWindow::dialogsNameTheirControls_data() {
+    QTest::addColumn<QString>("item");
+    for (const char* item :
+         {"I1", "I4",  "I5I1", "I5I2", "I5I3", "I5I4", "I5I5", "I5I6", "I5I7", "I6", "I7", "I8",
+          "I9", "I15", "OO1",  "T8",   "O14",  "D4",   "F2",   "F3",   "F4",   "E8", "H5"})
+        QTest::newRow(item) << QString::fromLatin1(item);
+}
+
+void TestMainWindow::dialogsNameTheirControls() {
+    QFETCH(QString, item);
+    makeForm();
+    QStringList unnamed;
+    bool shown = false;
+    m_dialogs->onModal = [&](QDialog* d) {
+        shown = true;
+        d->show();
+        unnamed = unnamedControls(d);
+        d->hide();
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(m_form->commands().run(item));
+    QVERIFY(shown);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 #include "tst_mainwindow.moc"
