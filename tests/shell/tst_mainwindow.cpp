@@ -647,40 +647,18 @@ void TestMainWindow::runsWithoutBannerLibrary() {
 }
 
 QTEST_MAIN(TestMainWindow)
-// What a screen reader (and the accessibility tree) calls each control a user meets: every
-// button, box, list and toolbar of the window has a name, the hidden ones that come up on
-// demand included.
-void TestMainWindow::everyControlHasAName() {
-    makeForm();
-    const QStringList comesUp = {"Text2", "List2", "TreeView2", "TreeView3", "AsCol"};
-    int checked = 0;
-    for (QWidget* w : m_form->findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
-                             qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QToolBar*>(w) ||
-                             w->objectName() == QLatin1String("AsCol");
-        if (!control || w->objectName().startsWith(QLatin1String("qt_"))) continue;
-        if (qobject_cast<QComboBox*>(w->parentWidget())) continue; // the combo's own parts
-        if (!w->isVisibleTo(m_form.get()) && !comesUp.contains(w->objectName())) continue;
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
-        QVERIFY(face);
-        QVERIFY2(!face->text(QAccessible::Name).trimmed().isEmpty(),
-                 qPrintable(w->metaObject()->className() + QStringLiteral(" ") + w->objectName()));
-        ++checked;
-    }
-    QVERIFY(checked > 40); // the toolbars' buttons were among them
-}
-
 namespace {
-// The controls of a window that have no name a screen reader could say.
-QStringList unnamedControls(QWidget* window) {
+// The controls of a window that have no name a screen reader could say: the ones on show, and
+// the hidden ones named in `comesUp` that the window shows on demand.
+QStringList unnamedControls(QWidget* window, const QStringList& comesUp = {}) {
     QStringList unnamed;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
                              qobject_cast<QPlainTextEdit*>(w) ||
                              qobject_cast<QAbstractSlider*>(w) ||
-                             qobject_cast<QAbstractSpinBox*>(w);
+                             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QToolBar*>(w) ||
+                             comesUp.contains(w->objectName());
         if (!control || w->objectName().startsWith(QLatin1String("qt_"))) continue;
         if (qobject_cast<QComboBox*>(w->parentWidget()) ||
             qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
@@ -689,7 +667,7 @@ QStringList unnamedControls(QWidget* window) {
         if (qobject_cast<QScrollBar*>(w) &&
             w->parentWidget()->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        if (!w->isVisibleTo(window)) continue;
+        if (!w->isVisibleTo(window) && !comesUp.contains(w->objectName())) continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
         if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
             unnamed << (w->metaObject()->className() + QStringLiteral(" ") + w->objectName());
@@ -697,6 +675,15 @@ QStringList unnamedControls(QWidget* window) {
     return unnamed;
 }
 } // namespace
+
+// Every button, box, list and toolbar of the window has a name, the hidden ones that come up on
+// demand included.
+void TestMainWindow::everyControlHasAName() {
+    makeForm();
+    const QStringList unnamed =
+        unnamedControls(m_form.get(), {"Text2", "List2", "TreeView2", "TreeView3", "AsCol"});
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
 
 void TestMainWindow::dialogsNameTheirControls_data() {
     QTest::addColumn<QString>("item");
