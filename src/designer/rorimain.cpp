@@ -76,6 +76,7 @@ RoriMain::RoriMain(DesignerHost& host) : m_host(host) {
 
     DHTMLEdit1 = new HtmlEditor(this);
     DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
+    DHTMLEdit1->setAccessibleName(QStringLiteral("디자인 화면"));
     setCentralWidget(DHTMLEdit1);
 
     buildMenus();
@@ -316,18 +317,21 @@ void RoriMain::buildToolbars() {
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setFixedWidth(twipsToPixels(1800));
     Combo1->setToolTip(QStringLiteral("문단 형식"));
+    Combo1->setAccessibleName(QStringLiteral("문단 형식"));
     Combo2 = new QComboBox(band);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Combo2->setFixedWidth(twipsToPixels(1800));
     Combo2->setToolTip(QStringLiteral("글꼴"));
+    Combo2->setAccessibleName(QStringLiteral("글꼴"));
     Combo3 = new QComboBox(band);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setEditable(true);
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     Combo3->setFixedWidth(twipsToPixels(1005));
     Combo3->setToolTip(QStringLiteral("글자 크기"));
+    Combo3->setAccessibleName(QStringLiteral("글자 크기"));
     for (int size = 1; size <= 7; ++size)
         Combo3->addItem(QString::number(size));
     Combo3->setCurrentIndex(-1);
@@ -336,6 +340,7 @@ void RoriMain::buildToolbars() {
     band->addWidget(Combo3);
     As1 = createColourPicker(band, QStringLiteral("As1"));
     if (As1) {
+        As1->setAccessibleName(QStringLiteral("글자색"));
         QVariantMap saved;
         saved.insert(QStringLiteral("Style"), 1);
         saved.insert(QStringLiteral("BorderStyle"), 1);

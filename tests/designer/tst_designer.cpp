@@ -1,5 +1,6 @@
 // The designer window and the editing component's calls, on a stand-in surface that answers
 // scripted statuses: no engine is started here (see tst_designerengine.cpp for the real one).
+#include "../support/accessiblenames.h"
 #include "designer/designercommands.h"
 #include "designer/designerhost.h"
 #include "designer/designertext.h"
@@ -49,6 +50,7 @@ private slots:
     void aCallWhileAnotherWaitsIsRefused();
     void aSerialisationThatTimesOutIsAFailureNotAnEmptyDocument();
     void contextMenuShowsTheItemsGivenAndReportsTheIndex();
+    void everyControlHasAName();
 
     // Pure pieces.
     void workingPage_data();
@@ -161,6 +163,14 @@ RoriMain* TestDesigner::openDesigner() {
     QSignalSpy opened(designer, &RoriMain::opened);
     if (!designer->isReady() && !opened.wait(5000)) return nullptr;
     return designer;
+}
+
+// The design surface, the format lists, the colour picker and every toolbar button have names.
+void TestDesigner::everyControlHasAName() {
+    RoriMain* designer = openDesigner();
+    QVERIFY(designer);
+    const QStringList unnamed = unnamedControls(designer, {"DHTMLEdit1", "As1"});
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 // ---- component calls ------------------------------------------------------------------------
