@@ -6,7 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "routing.h"
-#include "specialchars.h"
+#include "symbolwindow.h"
 
 #include <QPointer>
 

@@ -12,7 +12,7 @@
 #include "insertion/insertionwindows.h"
 #include "insertion/routing.h"
 #include "insertion/sourcepack.h"
-#include "insertion/specialchars.h"
+#include "insertion/symbolwindow.h"
 #include "mainwindow.h"
 #include "platform/richtextbox.h"
 #include "platform/webbrowser.h"

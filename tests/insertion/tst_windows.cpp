@@ -6,7 +6,7 @@
 #include "insertion/insertionwindows.h"
 #include "insertion/routing.h"
 #include "insertion/sourcepack.h"
-#include "insertion/specialchars.h"
+#include "insertion/symbolwindow.h"
 #include "platform/codepage.h"
 #include "platform/commandmap.h"
 #include "platform/richtextbox.h"

@@ -1,4 +1,4 @@
-#include "specialchars.h"
+#include "symbolwindow.h"
 
 #include "markup.h"
 #include "platform/dialogs.h"
