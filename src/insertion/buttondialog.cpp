@@ -50,14 +50,10 @@ Button::Button(QWidget* parent) : ElementDialog(parent) {
     kindLayout->addWidget(O3);
     kindLayout->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
     layout->addWidget(kind);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(this, &ElementDialog::okClicked, this,

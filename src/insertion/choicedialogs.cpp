@@ -49,14 +49,10 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const QString& type, const QString& 
     startLayout->addWidget(O2);
     startLayout->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
     layout->addWidget(start);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(this, &ElementDialog::okClicked, this, [this] { InsertMarkup(this, markup()); });

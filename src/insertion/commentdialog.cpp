@@ -1,5 +1,6 @@
 #include "commentdialog.h"
 
+#include "dialogparts.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
 #include "routing.h"
@@ -37,24 +38,12 @@ Commant::Commant(QWidget* parent) : ElementDialog(parent) {
     Command2 = cancelButton();
     Command2->setObjectName(QStringLiteral("Command2"));
 
-    Frame1 = new QGroupBox(QStringLiteral("주석을 입력해 주세요."), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Text1 = new RichTextBox(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->SetRightMargin(99999);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setTabChangesFocus(true);
-    auto* frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(Text1);
+    Frame1 = parts::frame(this, QStringLiteral("Frame1"), QStringLiteral("주석을 입력해 주세요."));
+    Text1 = parts::framedTextBox(Frame1, QStringLiteral("Text1"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     resize(420, 260);
 
     connect(this, &ElementDialog::okClicked, this, &Commant::insertComment);

@@ -37,6 +37,14 @@ ElementDialog::ElementDialog(QWidget* parent, const QString& okCaption,
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QHBoxLayout* ElementDialog::buttonRow() const {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_ok);
+    row->addWidget(m_cancel);
+    return row;
+}
+
 void ElementDialog::setOkIsDefault(bool isDefault) {
     m_ok->setDefault(isDefault);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +29,8 @@ public:
 
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
+    // A row holding OK and cancel at its right, for the foot of the dialog.
+    QHBoxLayout* buttonRow() const;
     // Enter in a single-line field performs OK (not for dialogs with multi-line boxes).
     void setOkIsDefault(bool isDefault);
     // Buttons added by a dialog go through here so they never turn default on focus.

@@ -1,6 +1,7 @@
 #include "dialogparts.h"
 
 #include "dialogkit.h"
+#include "platform/richtextbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace korvel::parts {
 
@@ -30,6 +32,18 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, const QString& text) {
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
+    return box;
+}
+
+RichTextBox* framedTextBox(QGroupBox* frame, const QString& name) {
+    auto* box = new RichTextBox(frame);
+    box->setObjectName(name);
+    box->SetRightMargin(99999);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(box);
     return box;
 }
 

@@ -17,10 +17,17 @@ class QRadioButton;
 class QScrollBar;
 class QWidget;
 
+namespace korvel {
+class RichTextBox;
+}
+
 namespace korvel::parts {
 
 QLineEdit* lineEdit(QWidget* parent, const QString& name, const QString& text = {});
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
+// A multi-line box filling the frame: never wrapped, both scroll bars always shown, and Tab
+// moves on to the next control instead of typing a tab.
+RichTextBox* framedTextBox(QGroupBox* frame, const QString& name);
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, bool checked);
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, bool chosen);
 // A label whose access key (if any) moves the focus to its buddy.

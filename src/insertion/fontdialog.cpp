@@ -130,13 +130,9 @@ FontMaker::FontMaker(QWidget* parent) : ElementDialog(parent) {
     auto* columns = new QHBoxLayout;
     columns->addWidget(faces);
     columns->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     FillFontList(List1);

@@ -1,5 +1,6 @@
 #include "freearea.h"
 
+#include "dialogparts.h"
 #include "platform/richtextbox.h"
 #include "routing.h"
 
@@ -19,24 +20,13 @@ PreSite::PreSite(QWidget* parent) : ElementDialog(parent) {
     Command2 = cancelButton();
     Command2->setObjectName(QStringLiteral("Command2"));
 
-    Frame1 = new QGroupBox(QStringLiteral("자유 영역 - 최고 256 글자까지 쓸수 있습니다."), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Text1 = new RichTextBox(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->SetRightMargin(99999);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setTabChangesFocus(true);
-    auto* frameLayout = new QVBoxLayout(Frame1);
-    frameLayout->addWidget(Text1);
+    Frame1 = parts::frame(this, QStringLiteral("Frame1"),
+                          QStringLiteral("자유 영역 - 최고 256 글자까지 쓸수 있습니다."));
+    Text1 = parts::framedTextBox(Frame1, QStringLiteral("Text1"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     resize(440, 280);
 
     if (RichTextBox* source = InsertionTarget::instance().source) Text1->SetText(source->SelText());

@@ -38,13 +38,9 @@ IMG::IMG(QWidget* parent) : ElementDialog(parent) {
     propsGrid->addWidget(parts::label(this, QStringLiteral("이름"), Text2), 1, 0);
     propsGrid->addWidget(Text2, 1, 1, 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     CorrectImeSlip(Text1, false);

@@ -81,15 +81,11 @@ HPLink::HPLink(QWidget* parent) : ElementDialog(parent) {
         parts::label(this, QStringLiteral("웹 브라우저 상황바에 설명 나타내기"), Text4));
     statusLayout->addWidget(Text4);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(textFrame);
     layout->addWidget(linkFrame);
     layout->addWidget(statusFrame);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
     const int wide = Text1->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48;
     Text1->setMinimumWidth(wide);

@@ -75,14 +75,10 @@ MoveText::MoveText(QWidget* parent) : ElementDialog(parent) {
     auto* movingLayout = new QVBoxLayout(moving);
     movingLayout->addWidget(Text1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
     layout->addWidget(moving);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Text1->setMinimumWidth(Text1->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
 

@@ -76,15 +76,11 @@ HRLine::HRLine(QWidget* parent) : ElementDialog(parent) {
     colourLayout->addWidget(Text1, 1);
     if (otxColourPicker1) colourLayout->addWidget(otxColourPicker1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
     layout->addWidget(shade);
     layout->addWidget(colour);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(this, &ElementDialog::okClicked, this,

@@ -108,16 +108,12 @@ ComBox::ComBox(QWidget* parent) : ElementDialog(parent) {
     auto* top = new QHBoxLayout;
     top->addWidget(props, 1);
     top->addWidget(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(adding);
     layout->addWidget(modifying);
     layout->addWidget(items);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QWidget* w :

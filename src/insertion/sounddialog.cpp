@@ -65,14 +65,10 @@ BGSound::BGSound(QWidget* parent) : ElementDialog(parent, QStringLiteral("완료
     auto* frames = new QHBoxLayout;
     frames->addWidget(repeat, 1);
     frames->addWidget(player, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
     layout->addLayout(frames);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     CorrectImeSlip(Text1, false);

@@ -72,14 +72,10 @@ JAVADHTML::JAVADHTML(QWidget* parent) : ElementDialog(parent) {
     auto* panes = new QHBoxLayout;
     panes->addWidget(Frame1, 1);
     panes->addWidget(Frame2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(panes, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     resize(900, 560);
 
     connect(this, &ElementDialog::okClicked, this, &JAVADHTML::insertSample);

@@ -110,15 +110,11 @@ SText::SText(const QString& programDir, QWidget* parent)
     auto* textRow = new QHBoxLayout;
     textRow->addWidget(textLabel);
     textRow->addWidget(Text1, 1);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(Command1);
-    buttonRow->addWidget(Command2);
     auto* bottomRight = new QVBoxLayout;
     bottomRight->addStretch(1);
     bottomRight->addLayout(textRow);
     bottomRight->addSpacing(6);
-    bottomRight->addLayout(buttonRow);
+    bottomRight->addLayout(buttonRow());
     // The set list beside the grid, the zoom beside the text to insert.
     auto* top = new QGridLayout(this);
     top->addWidget(kinds, 0, 0);

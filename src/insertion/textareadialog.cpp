@@ -69,14 +69,10 @@ TextArea::TextArea(QWidget* parent) : ElementDialog(parent) {
     for (QLineEdit* box : {Text3, Text4})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
     layout->addWidget(size);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     parts::pairSpinner(HScroll1, Text3);

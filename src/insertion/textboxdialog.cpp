@@ -71,14 +71,10 @@ TextBox::TextBox(QWidget* parent) : ElementDialog(parent) {
     auto* lower = new QHBoxLayout;
     lower->addWidget(size);
     lower->addWidget(kind, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton());
-    buttons->addWidget(cancelButton());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(props);
     layout->addLayout(lower);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     parts::pairSpinner(HScroll1, Text3);
