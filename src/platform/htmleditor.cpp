@@ -6,13 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace korvel {
 
@@ -37,28 +35,14 @@ private:
 };
 
 HtmlEditor::HtmlEditor(QWidget* parent) : QWidget(parent), m_host(std::make_unique<Host>(*this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     QString reason;
     const web::ModuleApi* api = web::module(&reason);
     if (api && api->createEditor) m_engine = api->createEditor(this, m_host.get());
-    if (m_engine) {
-        QWidget* view = m_engine->widget();
-        layout->addWidget(view);
-        setFocusProxy(view);
-        return;
-    }
-    m_unavailable = new QLabel(this);
-    m_unavailable->setObjectName(QStringLiteral("unavailable"));
-    m_unavailable->setAlignment(Qt::AlignCenter);
-    m_unavailable->setWordWrap(true);
-    m_unavailable->setTextFormat(Qt::PlainText);
-    m_unavailable->setText(QStringLiteral("HTML 편집기를 시작할 수 없습니다.\n") +
-                           (reason.isEmpty() ? QStringLiteral("이 프로그램의 웹 모듈에 편집 "
-                                                              "기능이 없습니다.")
-                                             : reason));
-    layout->addWidget(m_unavailable);
+    web::showEngineView(this, m_engine ? m_engine->widget() : nullptr,
+                        QStringLiteral("HTML 편집기를 시작할 수 없습니다.\n") +
+                            (reason.isEmpty()
+                                 ? QStringLiteral("이 프로그램의 웹 모듈에 편집 기능이 없습니다.")
+                                 : reason));
 }
 
 HtmlEditor::~HtmlEditor() {

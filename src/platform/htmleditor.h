@@ -20,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QPrinter;
 
 namespace korvel {
@@ -120,7 +119,6 @@ private:
 
     std::unique_ptr<Host> m_host;
     web::EditorEngine* m_engine = nullptr;
-    QLabel* m_unavailable = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QStringList m_menuTexts;
     QList<int> m_menuStates;

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -71,9 +72,9 @@ QString engineName(const QDBusMessage& reply) {
 bool ibusToLatin() {
     const QDBusConnection bus(kIBusConnection);
     if (!bus.isConnected()) return false;
-    const QDBusMessage current = QDBusMessage::createMethodCall(
-        kIBusService, QStringLiteral("/org/freedesktop/IBus"), kIBusService,
-        QStringLiteral("CurrentInputContext"));
+    const QDBusMessage current =
+        QDBusMessage::createMethodCall(kIBusService, QStringLiteral("/org/freedesktop/IBus"),
+                                       kIBusService, QStringLiteral("CurrentInputContext"));
     callThen(bus, current, [bus](const QDBusMessage& reply) {
         if (reply.arguments().isEmpty()) return;
         const QString context = reply.arguments().first().value<QDBusObjectPath>().path();
@@ -135,8 +136,7 @@ protected:
             // After the input method has taken the focus over to the box.
             QPointer<QWidget> box = qobject_cast<QWidget*>(watched);
             QTimer::singleShot(0, box, [box] {
-                if (box && box->property(kPendingProperty).toBool() && focused(box))
-                    switchNow(box);
+                if (box && box->property(kPendingProperty).toBool() && focused(box)) switchNow(box);
             });
         }
         return false;
@@ -169,6 +169,18 @@ void setLatin(QWidget* box) {
 
 bool isLatin(const QWidget* box) {
     return box && (box->inputMethodHints() & Qt::ImhPreferLatin);
+}
+
+void correctTyping(QLineEdit* box, std::span<const Correction> corrections) {
+    const QString text = box->text();
+    for (const Correction& c : corrections) {
+        if (text != QString::fromUtf16(c.typed)) continue;
+        setLatin(box);
+        box->clear();
+        box->insert(QString::fromUtf16(c.meant));
+        box->setCursorPosition(box->text().size());
+        return;
+    }
 }
 
 } // namespace korvel::InputMethod

@@ -37,6 +37,30 @@ QString toCrLf(QStringView raw) {
 // formats, so a break keeps its form for as long as it exists.
 constexpr int kBreakProperty = QTextFormat::UserProperty + 0x4C;
 
+// The unique number of the break before the block; -1 where the block keeps none.
+int breakNumber(const QTextBlock& block) {
+    const QVariant value = block.blockFormat().property(kBreakProperty);
+    return value.isValid() ? value.toInt() >> 2 : -1;
+}
+
+// Appends a document-form text whose lines are the blocks from `first` on, each break in the form
+// kept with the block after it, or in the common form. `firstNumber` is taken as the number of the
+// break before `first`.
+void appendWithKeptBreaks(TextFile::Encoder& encoder, QStringView text, QTextBlock first,
+                          int firstNumber, TextFormat::LineEnd common) {
+    // Breaks are numbered in order, so the blocks after them are visited in order too.
+    QTextBlock after = first;
+    int previousNumber = firstNumber;
+    encoder.appendText(text, [&](int) {
+        after = after.next();
+        const QVariant value = after.blockFormat().property(kBreakProperty);
+        const int previous =
+            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
+        if (!value.isValid() || value.toInt() >> 2 == previous) return common;
+        return TextFormat::LineEnd(value.toInt() & 3);
+    });
+}
+
 // Source text needs no typographic shaping (ligatures, kerning); scripts that cannot be read
 // without it still get it. Skipping it halves the layout of a long line after each edit.
 QFont withoutShaping(QFont f) {
@@ -563,7 +587,6 @@ QString RichTextBox::rawText() const {
 
 QByteArray RichTextBox::EncodeText(const TextFormat& format, bool* lossless,
                                    const QString* documentText) const {
-    const QTextDocument* doc = document();
     const QString own = documentText ? QString() : rawText();
     const QString& text = documentText ? *documentText : own;
     TextFile::Encoder encoder(format, text.size() + text.size() / 4);
@@ -573,38 +596,17 @@ QByteArray RichTextBox::EncodeText(const TextFormat& format, bool* lossless,
         if (lossless) *lossless = encoder.lossless();
         return encoder.take();
     }
-    // Breaks are numbered in order, so the blocks after them are visited in order too.
-    QTextBlock after = doc->firstBlock();
-    int previousNumber = -1;
-    encoder.appendText(text, [&](int) {
-        after = after.next();
-        const QVariant value = after.blockFormat().property(kBreakProperty);
-        const int previous =
-            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
-        if (!value.isValid() || value.toInt() >> 2 == previous) return format.lineEnd;
-        return TextFormat::LineEnd(value.toInt() & 3);
-    });
+    appendWithKeptBreaks(encoder, text, document()->firstBlock(), -1, format.lineEnd);
     if (lossless) *lossless = encoder.lossless();
     return encoder.take();
 }
 
 QByteArray RichTextBox::EncodeSelection(const TextFormat& format, bool* lossless) const {
     const QTextCursor c = textCursor();
-    const QTextDocument* doc = document();
     const QString text = c.selectedText();
     TextFile::Encoder encoder(format, text.size());
-    QTextBlock after = doc->findBlock(c.selectionStart());
-    int previousNumber = -1;
-    if (const QVariant v = after.blockFormat().property(kBreakProperty); v.isValid())
-        previousNumber = v.toInt() >> 2;
-    encoder.appendText(text, [&](int) {
-        after = after.next();
-        const QVariant value = after.blockFormat().property(kBreakProperty);
-        const int previous =
-            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
-        if (!value.isValid() || value.toInt() >> 2 == previous) return format.lineEnd;
-        return TextFormat::LineEnd(value.toInt() & 3);
-    });
+    const QTextBlock first = document()->findBlock(c.selectionStart());
+    appendWithKeptBreaks(encoder, text, first, breakNumber(first), format.lineEnd);
     if (lossless) *lossless = encoder.lossless();
     return encoder.take();
 }

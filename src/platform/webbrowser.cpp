@@ -2,9 +2,6 @@
 
 #include "dialogs.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace korvel {
 
 namespace {
@@ -74,28 +71,13 @@ private:
 
 WebBrowser::WebBrowser(QWidget* parent, bool pageScripts)
     : QWidget(parent), m_host(std::make_unique<Host>(*this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     QString reason;
     const web::ModuleApi* api = web::module(&reason);
     web::PageOptions options;
     options.pageScripts = pageScripts;
     if (api && api->createBrowser) m_engine = api->createBrowser(this, m_host.get(), options);
-    if (m_engine) {
-        QWidget* view = m_engine->widget();
-        layout->addWidget(view);
-        setFocusProxy(view);
-        return;
-    }
-    // The rest of the program goes on without pages; the view says why it stays empty.
-    m_unavailable = new QLabel(this);
-    m_unavailable->setObjectName(QStringLiteral("unavailable"));
-    m_unavailable->setAlignment(Qt::AlignCenter);
-    m_unavailable->setWordWrap(true);
-    m_unavailable->setTextFormat(Qt::PlainText);
-    m_unavailable->setText(QStringLiteral("웹 페이지를 보여 줄 수 없습니다.\n") + reason);
-    layout->addWidget(m_unavailable);
+    web::showEngineView(this, m_engine ? m_engine->widget() : nullptr,
+                        QStringLiteral("웹 페이지를 보여 줄 수 없습니다.\n") + reason);
 }
 
 WebBrowser::~WebBrowser() {

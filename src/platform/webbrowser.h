@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-
 namespace korvel {
 
 class WebBrowser : public QWidget {
@@ -70,7 +68,6 @@ private:
     class Host;
     std::unique_ptr<Host> m_host;
     web::BrowserEngine* m_engine = nullptr;
-    QLabel* m_unavailable = nullptr;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
 };

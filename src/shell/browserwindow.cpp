@@ -44,11 +44,7 @@ const QColor kAddressColour(192, 255, 255); // light cyan
 const QColor kStatusColour(232, 240, 255);
 
 // What the keys of a Latin word produce while the keyboard is in Hangul mode.
-struct Correction {
-    const char16_t* typed;
-    const char16_t* replacement;
-};
-const Correction kCorrections[] = {
+const InputMethod::Correction kCorrections[] = {
     {u"ㅈㅈㅈ", u"www"},
     {u"ㅗㅅ세", u"http"},
 };
@@ -201,15 +197,7 @@ void WebBRW::followCommands() {
 }
 
 void WebBRW::Text1_Change() {
-    const QString text = Text1->text();
-    for (const Correction& c : kCorrections) {
-        if (text != QString::fromUtf16(c.typed)) continue;
-        InputMethod::setLatin(Text1);
-        Text1->clear();
-        Text1->insert(QString::fromUtf16(c.replacement));
-        Text1->setCursorPosition(Text1->text().size());
-        return;
-    }
+    InputMethod::correctTyping(Text1, kCorrections);
 }
 
 void WebBRW::Text1_Enter() {

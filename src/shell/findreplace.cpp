@@ -132,6 +132,21 @@ void selectAllLater(QLineEdit* box) {
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
+// Both windows: their text boxes above, and below them "처음부터" with the window's command and
+// Cancel on the right. The window keeps the size of its contents.
+void layOutWindow(QDialog* window, QLayout* fields, QCheckBox* fromTop, QPushButton* command,
+                  QPushButton* cancel) {
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(fromTop);
+    bottom->addStretch(1);
+    bottom->addWidget(command);
+    bottom->addWidget(cancel);
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(fields);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------ the search
@@ -260,15 +275,7 @@ TextFind::TextFind(Form1& form)
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(Text1, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(CHK);
-    bottom->addStretch(1);
-    bottom->addWidget(Command1);
-    bottom->addWidget(Command2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutWindow(this, top, CHK, Command1, Command2);
 
     InputMethod::setLatin(Text1);
     Text1->installEventFilter(this);
@@ -368,15 +375,7 @@ TextChange::TextChange(Form1& form)
     fields->addWidget(Text1, 0, 1);
     fields->addWidget(Label2, 1, 0);
     fields->addWidget(Text2, 1, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(CHK);
-    bottom->addStretch(1);
-    bottom->addWidget(Command1);
-    bottom->addWidget(Command2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutWindow(this, fields, CHK, Command1, Command2);
 
     InputMethod::setLatin(Text1);
     InputMethod::setLatin(Text2);

@@ -20,12 +20,9 @@ namespace {
 const QColor kIdleColour(0, 0, 255);
 const QColor kBusyColour(192, 0, 0);
 
-// What the keys of a Latin word produce while the keyboard is in Hangul mode.
-struct Correction {
-    const char16_t* typed;
-    const char16_t* replacement;
-};
-const Correction kCorrections[] = {
+// What the address box completes: the start of an address, and Latin words typed with the
+// keyboard in Hangul mode.
+const InputMethod::Correction kCorrections[] = {
     {u"www", u"http://www"},
     {u"ㅈㅈㅈ", u"http://www"},
     {u"ㅗㅅ세", u"http"},
@@ -92,15 +89,7 @@ bool WebOpen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WebOpen::Text1_Change() {
-    const QString text = Text1->text();
-    for (const Correction& c : kCorrections) {
-        if (text != QString::fromUtf16(c.typed)) continue;
-        InputMethod::setLatin(Text1);
-        Text1->clear();
-        Text1->insert(QString::fromUtf16(c.replacement));
-        Text1->setCursorPosition(Text1->text().size());
-        return;
-    }
+    InputMethod::correctTyping(Text1, kCorrections);
 }
 
 void WebOpen::Command1_Click() {

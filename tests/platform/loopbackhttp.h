@@ -50,6 +50,12 @@ public:
         r.headers.append(Header(QByteArray("Location"), location));
         route(path, r);
     }
+    // Takes the request and never answers it.
+    void stall(const QByteArray& path) {
+        Reply r;
+        r.stall = true;
+        route(path, r);
+    }
     QList<QByteArray> requests() const { return m_requests; }
 
 private:

@@ -219,9 +219,7 @@ void TestTransfer::unreachableServer() {
 
 void TestTransfer::cancelEndsAStalledFetchAtOnce() {
     LoopbackHttp server;
-    LoopbackHttp::Reply stall;
-    stall.stall = true;
-    server.route("/stall", stall);
+    server.stall("/stall");
     Transfer transfer;
     QSignalSpy finished(&transfer, &Transfer::finished);
     QVERIFY(transfer.start(server.url("/stall")));
@@ -240,9 +238,7 @@ void TestTransfer::cancelEndsAStalledFetchAtOnce() {
 
 void TestTransfer::stalledServerTimesOut() {
     LoopbackHttp server;
-    LoopbackHttp::Reply stall;
-    stall.stall = true;
-    server.route("/stall", stall);
+    server.stall("/stall");
     Transfer transfer;
     TransferLimits limits;
     limits.totalTimeout = std::chrono::milliseconds(300);
@@ -254,9 +250,7 @@ void TestTransfer::stalledServerTimesOut() {
 void TestTransfer::waitingKeepsTheEventLoopRunning() {
     // fetch() waits in an event loop: timers fire, and a handler can cancel.
     LoopbackHttp server;
-    LoopbackHttp::Reply stall;
-    stall.stall = true;
-    server.route("/stall", stall);
+    server.stall("/stall");
     Transfer transfer;
     int ticks = 0;
     QTimer timer;
@@ -272,9 +266,7 @@ void TestTransfer::waitingKeepsTheEventLoopRunning() {
 
 void TestTransfer::destroyingARunningTransferDoesNotHang() {
     LoopbackHttp server;
-    LoopbackHttp::Reply stall;
-    stall.stall = true;
-    server.route("/stall", stall);
+    server.stall("/stall");
     auto* transfer = new Transfer;
     QSignalSpy finished(transfer, &Transfer::finished);
     QVERIFY(transfer->start(server.url("/stall")));

@@ -77,7 +77,10 @@ private slots:
     void replaceManyMatchesBeyond65535();
 
 private:
-    TextFind* pressFind(); // the open find window after one press
+    TextFind* findWindow() const; // the open find window, if any
+    TextFind* pressFind();        // the open find window after one press
+    // The source window has the keyboard focus and "Hello" selected in "<p>Hello</p>".
+    void selectHelloInSource();
     // Runs the replace command with the window filled in; returns the window's result.
     int runReplace(const QString& search, const QString& replacement, bool fromTop);
 
@@ -237,23 +240,32 @@ void TestFindReplace::replaceAllText() {
 
 // ------------------------------------------------------------------------------ find window
 
-TextFind* TestFindReplace::pressFind() {
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
-    if (!find) return nullptr;
-    QTest::mouseClick(find->Command1, Qt::LeftButton);
+TextFind* TestFindReplace::findWindow() const {
     return m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
 }
 
-void TestFindReplace::findOpensOnTopWithSelectionAndKeepsFocus() {
+TextFind* TestFindReplace::pressFind() {
+    auto* find = findWindow();
+    if (!find) return nullptr;
+    QTest::mouseClick(find->Command1, Qt::LeftButton);
+    return findWindow();
+}
+
+void TestFindReplace::selectHelloInSource() {
     m_form->activateWindow();
     m_form->Text1->SetText(QStringLiteral("<p>Hello</p>"));
     m_form->Text1->setFocus();
     QTRY_VERIFY(m_form->Text1->hasFocus());
     m_form->Text1->SetSelStart(3);
     m_form->Text1->SetSelLength(5);
+}
+
+void TestFindReplace::findOpensOnTopWithSelectionAndKeepsFocus() {
+    selectHelloInSource();
+    if (QTest::currentTestFailed()) return;
     QVERIFY(m_commands->run(QStringLiteral("E7")));
 
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* find = findWindow();
     QVERIFY(find);
     QVERIFY(find->isVisible());
     QCOMPARE(find->windowTitle(), QStringLiteral("글자 찾기"));
@@ -273,17 +285,13 @@ void TestFindReplace::findOpensOnTopWithSelectionAndKeepsFocus() {
 
 void TestFindReplace::popupMenuOpensFindAndReplace() {
     // The main window's own pop-up items, as the user reaches them.
-    m_form->activateWindow();
-    m_form->Text1->SetText(QStringLiteral("<p>Hello</p>"));
-    m_form->Text1->setFocus();
-    QTRY_VERIFY(m_form->Text1->hasFocus());
-    m_form->Text1->SetSelStart(3);
-    m_form->Text1->SetSelLength(5);
+    selectHelloInSource();
+    if (QTest::currentTestFailed()) return;
 
     QAction* find = m_form->item(QStringLiteral("p6"));
     QVERIFY(find->isEnabled());
     find->trigger();
-    auto* window = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* window = findWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->Text1->text(), QStringLiteral("Hello"));
@@ -308,7 +316,7 @@ void TestFindReplace::findStepsFromTheTopAndAsksAtTheEnd() {
     m_form->Text1->SetText(QStringLiteral("<B>one</b>\r\n<b>two</B>\r\n<b>three</b>"));
     m_form->Text1->SetSelStart(20); // after the second match: "처음부터" must not care
     QVERIFY(m_commands->run(QStringLiteral("E7")));
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* find = findWindow();
     find->Text1->setText(QStringLiteral("  <b>  ")); // surrounding spaces are not searched
     find->CHK->setChecked(true);
 
@@ -339,7 +347,7 @@ void TestFindReplace::findStartsAfterTheCaret() {
     m_form->Text1->SetText(QStringLiteral("cat CAT Cat cat"));
     m_form->Text1->SetSelStart(5); // inside the second word: it is passed over
     QVERIFY(m_commands->run(QStringLiteral("E7")));
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* find = findWindow();
     find->Text1->setText(QStringLiteral("cat"));
     QVERIFY(pressFind());
     QCOMPARE(m_form->Text1->SelStart(), 8);
@@ -355,7 +363,7 @@ void TestFindReplace::findStartsAfterTheCaret() {
 void TestFindReplace::findNoThenStartsAnew() {
     m_form->Text1->SetText(QStringLiteral("one two one"));
     QVERIFY(m_commands->run(QStringLiteral("E7")));
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* find = findWindow();
     find->Text1->setText(QStringLiteral("ONE"));
     find->CHK->setChecked(true);
     QVERIFY(pressFind());
@@ -376,7 +384,7 @@ void TestFindReplace::findNoThenStartsAnew() {
 void TestFindReplace::findYesClosesWindow() {
     m_form->Text1->SetText(QStringLiteral("nothing here"));
     QVERIFY(m_commands->run(QStringLiteral("E7")));
-    QPointer<TextFind> find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    QPointer<TextFind> find = findWindow();
     find->Text1->setText(QStringLiteral("absent"));
     m_dialogs->answers.push_back(Answer::Yes);
     QTest::mouseClick(find->Command1, Qt::LeftButton);
@@ -389,7 +397,7 @@ void TestFindReplace::findBeyond65535() {
     const QString lead = pad(70000);
     m_form->Text1->SetText(lead + QStringLiteral("<p>한글 Word</p>") + pad(1000));
     QVERIFY(m_commands->run(QStringLiteral("E7")));
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* find = findWindow();
     find->Text1->setText(QStringLiteral("한글 WORD"));
     find->CHK->setChecked(true);
     QVERIFY(pressFind());
@@ -400,7 +408,7 @@ void TestFindReplace::findBeyond65535() {
 void TestFindReplace::newSearchTextStartsAnew() {
     m_form->Text1->SetText(QStringLiteral("red green red green"));
     QVERIFY(m_commands->run(QStringLiteral("E7")));
-    auto* find = m_form->findChild<TextFind*>(QStringLiteral("TextFind"));
+    auto* find = findWindow();
     find->CHK->setChecked(true);
     find->Text1->setText(QStringLiteral("red"));
     QVERIFY(pressFind());

@@ -575,9 +575,7 @@ void TestWebWindows::importFailure() {
 
 void TestWebWindows::importCancelled() {
     LoopbackHttp server;
-    LoopbackHttp::Reply stall;
-    stall.stall = true;
-    server.route("/slow", stall);
+    server.stall("/slow");
     m_form->Text1->SetText(QStringLiteral("원래 문서"));
     bool closed = false;
     m_dialogs->onModal = [&](QDialog* dialog) {

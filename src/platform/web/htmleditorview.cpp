@@ -1,6 +1,5 @@
 #include "htmleditorview.h"
 
-#include "declaredcharset.h"
 #include "editcommands.h"
 #include "webprofile.h"
 
@@ -8,13 +7,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QWebChannel>
@@ -73,24 +70,10 @@ public:
             job->reply(QByteArrayLiteral("text/html; charset=utf-8"), buffer);
             return;
         }
-        auto* file = new QFile(path, job);
-        if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
         // By the name alone: judged by content, a page with an XHTML doctype would be read as
         // XML and show nothing.
-        const QMimeType type = m_types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-        QByteArray contentType = type.name().toLatin1();
-        if ((type.inherits(QStringLiteral("text/html")) ||
-             type.inherits(QStringLiteral("text/plain"))) &&
-            declaredCharset(file->peek(1024)).source == CharsetSource::None)
-            contentType += "; charset=EUC-KR";
-        job->reply(contentType, file);
+        replyWithFile(job, path, FileTyping::ByName);
     }
-
-private:
-    QMimeDatabase m_types;
 };
 
 void installDesignFiles() {

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
+#include <QVBoxLayout>
 #include <unistd.h>
 
 // Exported by Qt GUI without a public declaration. The engine shares its textures through the
@@ -100,6 +102,24 @@ void setModuleDirectory(const QString& directory) {
 QString moduleDirectory() {
     const QString& set = state().directory;
     return set.isEmpty() ? QCoreApplication::applicationDirPath() : set;
+}
+
+void showEngineView(QWidget* component, QWidget* view, const QString& unavailableText) {
+    auto* layout = new QVBoxLayout(component);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (view) {
+        layout->addWidget(view);
+        component->setFocusProxy(view);
+        return;
+    }
+    auto* unavailable = new QLabel(component);
+    unavailable->setObjectName(QStringLiteral("unavailable"));
+    unavailable->setAlignment(Qt::AlignCenter);
+    unavailable->setWordWrap(true);
+    unavailable->setTextFormat(Qt::PlainText);
+    unavailable->setText(unavailableText);
+    layout->addWidget(unavailable);
 }
 
 void setModuleForTesting(const ModuleApi* api) {

@@ -187,4 +187,8 @@ const ModuleApi* module(QString* reason = nullptr);
 void setModuleDirectory(const QString& directory);
 QString moduleDirectory();
 
+// Fills a component's widget with the view its engine made, or, with no engine, with a label that
+// says why the component stays empty: the rest of the program goes on without it.
+void showEngineView(QWidget* component, QWidget* view, const QString& unavailableText);
+
 } // namespace korvel::web

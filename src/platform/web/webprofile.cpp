@@ -33,29 +33,8 @@ public:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        const QString path = job->requestUrl().path();
-        auto* file = new QFile(path, job); // read by the engine, deleted with the job
-        if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        // The name decides, as it does for a page on a server: a page that starts like XHTML but
-        // is named .htm is still HTML, not an XML document that fails at its first loose
-        // attribute. Only a name that says nothing leaves it to the content.
-        QMimeType type = m_types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-        if (type.isDefault()) type = m_types.mimeTypeForFile(path);
-        QByteArray contentType = type.name().toLatin1();
-        // A page that declares no charset is code page 949. Said outright, since the engine would
-        // otherwise guess from the bytes, and guess wrong for short texts.
-        if ((type.inherits(QStringLiteral("text/html")) ||
-             type.inherits(QStringLiteral("text/plain"))) &&
-            declaredCharset(file->peek(1024)).source == CharsetSource::None)
-            contentType += "; charset=EUC-KR";
-        job->reply(contentType, file);
+        replyWithFile(job, job->requestUrl().path(), FileTyping::ByNameThenContent);
     }
-
-private:
-    QMimeDatabase m_types;
 };
 
 // Local pages read nothing: requests of their scripts (fetch, XMLHttpRequest, beacons, reports)
@@ -128,6 +107,24 @@ void registerSchemes() {
 QWebEngineProfile* safeProfile() {
     static QWebEngineProfile* profile = createProfile();
     return profile;
+}
+
+void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing) {
+    auto* file = new QFile(path, job); // read by the engine, deleted with the job
+    if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QMimeDatabase types;
+    QMimeType type = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (typing == FileTyping::ByNameThenContent && type.isDefault())
+        type = types.mimeTypeForFile(path);
+    QByteArray contentType = type.name().toLatin1();
+    if ((type.inherits(QStringLiteral("text/html")) ||
+         type.inherits(QStringLiteral("text/plain"))) &&
+        declaredCharset(file->peek(1024)).source == CharsetSource::None)
+        contentType += "; charset=EUC-KR";
+    job->reply(contentType, file);
 }
 
 void applyPageOptions(QWebEnginePage* page, const PageOptions& options) {

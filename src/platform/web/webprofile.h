@@ -9,6 +9,7 @@
 
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineUrlRequestJob;
 
 namespace korvel::web {
 
@@ -21,6 +22,19 @@ QWebEngineProfile* safeProfile();
 
 // The per-page part of PageOptions. The switch for page scripts leaves our own world alone.
 void applyPageOptions(QWebEnginePage* page, const PageOptions& options);
+
+// How a served file's type is told. By its name, as a server does: a page that starts like XHTML
+// but is named .htm is still HTML, not an XML document that fails at its first loose attribute
+// (or shows nothing).
+enum class FileTyping {
+    ByName,
+    ByNameThenContent, // a name that says nothing leaves it to the content
+};
+
+// Answers the job with the local file at `path`, read-only and whole, or fails it when there is no
+// such file. HTML and plain text that declare no character set are said to be code page 949:
+// the engine would otherwise guess from the bytes, and guess wrong for short texts.
+void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing);
 
 // The world our own scripts run in, apart from the page's scripts.
 inline constexpr quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
