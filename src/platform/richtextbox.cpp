@@ -53,11 +53,9 @@ void appendWithKeptBreaks(TextFile::Encoder& encoder, QStringView text, QTextBlo
     int previousNumber = firstNumber;
     encoder.appendText(text, [&](int) {
         after = after.next();
-        const QVariant value = after.blockFormat().property(kBreakProperty);
-        const int previous =
-            std::exchange(previousNumber, value.isValid() ? value.toInt() >> 2 : -1);
-        if (!value.isValid() || value.toInt() >> 2 == previous) return common;
-        return TextFormat::LineEnd(value.toInt() & 3);
+        const int number = breakNumber(after);
+        if (std::exchange(previousNumber, number) == number || number < 0) return common;
+        return TextFormat::LineEnd(after.blockFormat().property(kBreakProperty).toInt() & 3);
     });
 }
 
