@@ -4,7 +4,6 @@
 #include "tintboxerror.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
@@ -431,12 +430,14 @@ void frmPalette::popUpBelow(QWidget* anchor) {
     grabMouse();
 }
 
+// Closing only hides the window: it stays with its picker for the next opening. A close asked
+// for by anyone else (the host quitting, the window system) is the same close, with nothing
+// picked; refusing it would cancel the host's quit.
 void frmPalette::closePalette() {
     hide();
 }
 
 void frmPalette::KillMe() {
-    m_mayUnload = true;
     if (QWidget::mouseGrabber() == this) releaseMouse();
     close();
 }
@@ -489,13 +490,6 @@ void frmPalette::mouseReleaseEvent(QMouseEvent* e) {
 
 void frmPalette::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) closePalette();
-}
-
-void frmPalette::closeEvent(QCloseEvent* e) {
-    if (!m_mayUnload) {
-        e->ignore();
-        closePalette();
-    }
 }
 
 void frmPalette::hideEvent(QHideEvent*) {

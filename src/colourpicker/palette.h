@@ -124,7 +124,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
@@ -134,7 +133,6 @@ private:
     int m_hit = 0;
     int m_picked = -1;
     bool m_dialogOpen = false;
-    bool m_mayUnload = false;
 };
 
 constexpr int kPaletteBorder = 1;

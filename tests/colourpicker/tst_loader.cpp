@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -153,6 +154,24 @@ private slots:
                     isPublic = isPublic || symbol.startsWith(QString::fromLatin1(form).arg(cls));
             QVERIFY2(isPublic, qPrintable(symbol));
         }
+    }
+
+    void hostQuitsWhilePaletteOpen() {
+        // A host process that quits while the drop-down palette is open: the palette closes
+        // with nothing picked, the waiting activation returns and the main loop ends.
+        QProcess host;
+        host.start(QStringLiteral(PICKER_HOST), {QStringLiteral("quit-with-palette-open")});
+        QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
+        if (!host.waitForFinished(15000)) {
+            host.kill();
+            host.waitForFinished();
+            QFAIL("the host was still running 15 s after it quit with the palette open");
+        }
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        const QString out = QString::fromLatin1(host.readAllStandardOutput()).trimmed();
+        QCOMPARE(out, QStringLiteral("quit rc=0 open-at-quit=1 force-click-returned=1 changes=0 "
+                                     "colour=ffffff palette-visible=0"));
     }
 
     void hostPicksThroughEveryPicker() {
