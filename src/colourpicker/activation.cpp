@@ -201,12 +201,13 @@ void otxColourPicker::activate(bool keyboard, bool forced, bool mouseOverControl
 
 void otxColourPicker::applyPicked(int colour, bool clearEnhanced) {
     if (clearEnhanced && m_enhancedSelected) m_enhancedSelected = false;
+    QPointer<otxColourPicker> self(this);
     bool cancel = false;
     emit BeforeChange(colour, cancel);
-    if (cancel) return;
+    // The host's handler may have deleted the picker.
+    if (!self || cancel) return;
     m_color = colour;
-    repaintFace();
-    emit Change(m_color);
+    if (repaintFace()) emit Change(m_color);
 }
 
 int otxColourPicker::runPalette(int count) {
@@ -235,7 +236,7 @@ int otxColourPicker::runPalette(int count) {
     m_windowAtOpening = QApplication::activeWindow();
     m_paletteOpen = true;
     m_watchTimer->start();
-    repaintFace();
+    if (!repaintFace()) return -1;
     if (pal->isVisible()) {
         QEventLoop loop;
         connect(pal, &frmPalette::closed, &loop, &QEventLoop::quit);

@@ -46,8 +46,7 @@ otxColourPicker::otxColourPicker(QWidget* parent) : QWidget(parent) {
             [this](int colour) { m_customColours.append(colour); });
     connect(m_palette, &frmPalette::EnhancedButtonClicked, this, [this] {
         m_enhancedSelected = true;
-        repaintFace();
-        emit EnhancedButtonClicked();
+        if (repaintFace()) emit EnhancedButtonClicked();
     });
 
     m_trackingTimer = new QTimer(this);
@@ -322,12 +321,12 @@ void otxColourPicker::changeEvent(QEvent* e) {
         m_trackingTimer->stop();
         m_pushed = m_hasFocus = m_ellipsisPushed = false;
         if (!isEnabled()) HidePalette();
-        repaintFace();
+        if (!repaintFace()) return;
         break;
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-        repaintFace();
+        if (!repaintFace()) return;
         break;
     default:
         break;
@@ -374,19 +373,24 @@ FaceState otxColourPicker::faceState() const {
     return s;
 }
 
-void otxColourPicker::repaintFace() {
-    if (m_loading) return;
-    renderFace();
+bool otxColourPicker::repaintFace() {
+    if (m_loading) return true;
+    if (!renderFace()) return false;
     update();
+    return true;
 }
 
-void otxColourPicker::renderFace() {
-    if (width() <= 0 || height() <= 0) return;
-    if (m_face.size() != size()) {
-        m_face = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        m_face.fill(Qt::transparent);
+bool otxColourPicker::renderFace() {
+    if (width() <= 0 || height() <= 0) return true;
+    // Drawn into an image of its own: a host's OwnerDraw handler may delete the picker, and
+    // its painter must not outlive the image it paints on.
+    QImage face = m_face.size() == size() ? m_face : QImage();
+    m_face = QImage();
+    if (face.isNull()) {
+        face = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
     }
-    QPainter p(&m_face);
+    QPainter p(&face);
     const FaceState s = faceState();
     if (m_redraw) {
         try {
@@ -397,13 +401,18 @@ void otxColourPicker::renderFace() {
     }
     if (m_ownerDrawMode == cpodAfterRefresh) {
         const QRect c = colourArea(s), f = focusArea(s);
+        QPointer<otxColourPicker> self(this);
         emit OwnerDraw(&p, m_color, c.x(), c.y(), c.width(), c.height(), m_pushed, m_hasFocus,
                        f.x(), f.y(), f.width(), f.height());
+        if (!self) return false;
     }
+    p.end();
+    m_face = face;
+    return true;
 }
 
 void otxColourPicker::paintEvent(QPaintEvent*) {
-    if (m_face.size() != size()) renderFace();
+    if (m_face.size() != size() && !renderFace()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_face);
 }

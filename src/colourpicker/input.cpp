@@ -124,11 +124,11 @@ void otxColourPicker::keyPressEvent(QKeyEvent* e) {
             m_keyboardActivation = true;
             m_pushed = true;
             m_ellipsisPushed = false;
-            repaintFace();
+            if (!repaintFace()) return;
         } else if ((code == kDown || code == kF4) && isComboStyle() && !m_paletteOpen) {
             m_keyboardActivation = true;
             m_pushed = true;
-            repaintFace();
+            if (!repaintFace()) return;
             activate(true, false, false);
             if (!self) return;
             m_pushed = m_ellipsisPushed = m_keyboardActivation = false;
@@ -188,7 +188,7 @@ bool otxColourPicker::event(QEvent* e) {
             m_hasFocus = true;
             setFocus(Qt::ShortcutFocusReason);
             m_pushed = true;
-            repaintFace();
+            if (!repaintFace()) return true;
             QPointer<otxColourPicker> self(this);
             activate(true, false, false);
             if (self) m_keyboardActivation = false;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -474,7 +475,10 @@ void frmPalette::mouseReleaseEvent(QMouseEvent* e) {
     } else if (hit == extended) {
         m_dialogOpen = true;
         releaseMouse();
+        QPointer<frmPalette> self(this);
         const int colour = showSystemColourDialog(this, Current, ExpandedDialogs, true);
+        // The host may have deleted the picker, and with it this window, meanwhile.
+        if (!self) return;
         m_dialogOpen = false;
         if (colour == -1) {
             if (isVisible()) grabMouse();

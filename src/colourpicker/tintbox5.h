@@ -326,10 +326,11 @@ private:
     bool guarded(const std::function<void()>& f);
     void reportError(const TintBoxError& e);
     void setPaletteFile(int which, const QString& v);
-    // Painting (colourpicker.cpp): the face is a function of faceState().
+    // Painting (colourpicker.cpp): the face is a function of faceState(). Both return false
+    // when a host's OwnerDraw handler deleted the picker.
     FaceState faceState() const;
-    void repaintFace();
-    void renderFace();
+    bool repaintFace();
+    bool renderFace();
     void updateAccessKeys();
     void updateCursor();
     // Activation (activation.cpp).

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "freedmemory.h"
 #include "whenready.h"
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -73,6 +74,24 @@ QStringList exportedSymbols(const QString& path) {
         }
     }
     return out;
+}
+
+// A host's handler that deletes the picker it is connected to.
+class PickerDeleter : public QObject {
+    Q_OBJECT
+public:
+    QPointer<QWidget> picker;
+    bool deleted = false;
+public slots:
+    void deletePicker() {
+        delete picker.data();
+        deleted = true;
+    }
+};
+
+QWidget* visiblePalette(QWidget* picker) {
+    auto* pal = picker->findChild<QWidget*>(QStringLiteral("frmPalette"));
+    return pal && pal->isVisible() ? pal : nullptr;
 }
 
 } // namespace
@@ -172,6 +191,96 @@ private slots:
         const QString out = QString::fromLatin1(host.readAllStandardOutput()).trimmed();
         QCOMPARE(out, QStringLiteral("quit rc=0 open-at-quit=1 force-click-returned=1 changes=0 "
                                      "colour=ffffff palette-visible=0"));
+    }
+
+    void hostDeletesPickerInItsHandler_data() {
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<int>("pickerStyle");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("BeforeChange, host's colour")
+            << QByteArray("BeforeChange(int,bool&)") << 0 << "ForceClick";
+        QTest::newRow("BeforeChange, palette cell")
+            << QByteArray("BeforeChange(int,bool&)") << 1 << "palette cell";
+        QTest::newRow("BeforeChange, menu") << QByteArray("BeforeChange(int,bool&)") << 4 << "menu";
+        QTest::newRow("Change, palette cell") << QByteArray("Change(int)") << 1 << "palette cell";
+        QTest::newRow("EnhancedButtonClicked")
+            << QByteArray("EnhancedButtonClicked()") << 1 << "palette enhanced button";
+        QTest::newRow("BeforePicker") << QByteArray("BeforePicker(int,bool&)") << 1 << "ForceClick";
+        QTest::newRow("RequestUserColor")
+            << QByteArray("RequestUserColor(int&,bool&)") << 0 << "ForceClick";
+        QTest::newRow("AfterPropertyPage")
+            << QByteArray("AfterPropertyPage()") << 7 << "ForceClick";
+        QTest::newRow("MouseDown") << QByteArray("MouseDown(int&,int&,int&,int&)") << 0 << "press";
+        QTest::newRow("MouseUp") << QByteArray("MouseUp(int,int,int,int)") << 0 << "click";
+        QTest::newRow("RightClick") << QByteArray("RightClick()") << 0 << "right click";
+        QTest::newRow("KeyDown") << QByteArray("KeyDown(int&,int&)") << 0 << "Enter";
+        QTest::newRow("KeyPress") << QByteArray("KeyPress(int&)") << 0 << "Enter";
+        QTest::newRow("OwnerDraw") << QByteArray("OwnerDraw(QPainter*,int,float,float,float,float,"
+                                                 "bool,bool,float,float,float,float)")
+                                   << 0 << "Color";
+    }
+
+    void hostDeletesPickerInItsHandler() {
+        // Nothing of the library may touch a picker after a host's handler has deleted it.
+        QFETCH(QByteArray, event);
+        QFETCH(int, pickerStyle);
+        QFETCH(QString, input);
+        QWidget host;
+        host.resize(300, 200);
+        PickerDeleter deleter;
+        deleter.picker = create(&host);
+        QWidget* picker = deleter.picker;
+        QVERIFY(picker);
+        picker->setGeometry(20, 20, 80, 22);
+        picker->setProperty("PickerStyle", pickerStyle);
+        picker->setProperty("EnhancedColorVisible", true);
+        picker->setProperty("OwnerDrawMode", 1);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const int signal = picker->metaObject()->indexOfSignal(event.constData());
+        QVERIFY2(signal >= 0, event.constData());
+        QVERIFY(connect(
+            picker, picker->metaObject()->method(signal), &deleter,
+            deleter.metaObject()->method(deleter.metaObject()->indexOfSlot("deletePicker()"))));
+
+        if (input.startsWith(QLatin1String("palette"))) {
+            const bool enhanced = input.endsWith(QLatin1String("enhanced button"));
+            whenReady([picker] { return visiblePalette(picker); },
+                      [enhanced](QWidget* pal) {
+                          // The enhanced button spans the top; the grid's first cell is below.
+                          const int gridLeft = (pal->width() - 90) / 2;
+                          QTest::mouseClick(pal, Qt::LeftButton, {},
+                                            enhanced ? QPoint(pal->width() / 2, 14)
+                                                     : QPoint(gridLeft + 13, 13 + 24));
+                      });
+        } else if (input == QLatin1String("menu")) {
+            whenReady([] { return QApplication::activePopupWidget(); },
+                      [](QWidget* w) {
+                          auto* menu = qobject_cast<QMenu*>(w);
+                          menu->setActiveAction(menu->actions().at(12));
+                          QTest::keyClick(menu, Qt::Key_Return);
+                      });
+        }
+        freedmemory::startWatch();
+        if (input == QLatin1String("press")) {
+            QTest::mousePress(picker, Qt::LeftButton);
+        } else if (input == QLatin1String("click")) {
+            QTest::mouseClick(picker, Qt::LeftButton);
+        } else if (input == QLatin1String("right click")) {
+            QTest::mouseClick(picker, Qt::RightButton);
+        } else if (input == QLatin1String("Color")) {
+            picker->setProperty("Color", 0x123456);
+        } else if (input == QLatin1String("Enter")) {
+            picker->setFocus();
+            QTest::keyPress(picker, Qt::Key_Return);
+        } else {
+            QMetaObject::invokeMethod(picker, "ForceClick");
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const int written = freedmemory::endWatch();
+        QVERIFY(deleter.deleted);
+        QCOMPARE(written, 0);
     }
 
     void hostPicksThroughEveryPicker() {
