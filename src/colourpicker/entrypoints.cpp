@@ -28,7 +28,7 @@ QString libraryPath() {
 
 extern "C" {
 
-__attribute__((visibility("default"))) int DllRegisterServer(void) {
+int DllRegisterServer(void) {
     const QString path = libraryPath();
     if (path.isEmpty()) return kRegistrationFailed;
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KorvelHTML"),
@@ -40,7 +40,7 @@ __attribute__((visibility("default"))) int DllRegisterServer(void) {
     return settings.status() == QSettings::NoError ? kOk : kRegistrationFailed;
 }
 
-__attribute__((visibility("default"))) int DllUnregisterServer(void) {
+int DllUnregisterServer(void) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KorvelHTML"),
                        QStringLiteral("components"));
     settings.beginGroup(QStringLiteral("Classes"));
@@ -50,8 +50,7 @@ __attribute__((visibility("default"))) int DllUnregisterServer(void) {
     return settings.status() == QSettings::NoError ? kOk : kRegistrationFailed;
 }
 
-__attribute__((visibility("default"))) int DllGetClassObject(const char* className,
-                                                             void** factory) {
+int DllGetClassObject(const char* className, void** factory) {
     if (!factory) return kInvalidPointer;
     *factory = nullptr;
     if (!className || QString::fromUtf8(className).compare(QString::fromLatin1(kClassName),
@@ -63,7 +62,7 @@ __attribute__((visibility("default"))) int DllGetClassObject(const char* classNa
     return kOk;
 }
 
-__attribute__((visibility("default"))) int DllCanUnloadNow(void) {
+int DllCanUnloadNow(void) {
     return tintbox::liveControlCount() == 0 ? 0 : 1;
 }
 }

@@ -405,3 +405,15 @@ private:
 };
 
 } // namespace tintbox
+
+// The component-server entry points, found by name: a host creates the library's classes
+// through them without linking the library. Each returns 0 on success, otherwise an error code.
+extern "C" {
+// Records the library's classes in the host's component registry under their class names.
+TINTBOX5_EXPORT int DllRegisterServer(void);
+TINTBOX5_EXPORT int DllUnregisterServer(void);
+// For a class name, hands out a factory of type QWidget* (*)(QWidget* parent).
+TINTBOX5_EXPORT int DllGetClassObject(const char* className, void** factory);
+// 0 when no object of the library is alive any more, so that the host may unload it.
+TINTBOX5_EXPORT int DllCanUnloadNow(void);
+}
