@@ -1,5 +1,7 @@
-// The component-server entry points through which a host creates the picker by class name.
+// The component-server entry points through which a host creates the picker and its property
+// page by class name.
 #include "library.h"
+#include "propertypage.h"
 #include "tintbox5.h"
 
 #include <QSettings>
@@ -8,20 +10,51 @@
 
 namespace {
 
-constexpr const char* kClassName = "OstraColourPicker.otxColourPicker";
 constexpr int kOk = 0;
 constexpr int kClassNotAvailable = int(0x80040111u);
 constexpr int kRegistrationFailed = int(0x80040201u);
 constexpr int kInvalidPointer = int(0x80004003u);
 
+using Factory = QWidget* (*)(QWidget*);
+
 QWidget* createPicker(QWidget* parent) {
     return new tintbox::otxColourPicker(parent);
 }
+
+QWidget* createPropertyPage(QWidget* parent) {
+    return new tintbox::ppgClrPkrGeneral(parent);
+}
+
+// The classes a host may create, by the names it knows them by.
+struct CreatableClass {
+    const char* name;
+    Factory factory;
+};
+constexpr CreatableClass kClasses[] = {
+    {"OstraColourPicker.otxColourPicker", &createPicker},
+    {"OstraColourPicker.ppgClrPkrGeneral", &createPropertyPage},
+};
 
 QString libraryPath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&createPicker), &info) == 0 || !info.dli_fname) return {};
     return QString::fromLocal8Bit(info.dli_fname);
+}
+
+// Sets (or, with an empty path, removes) every class's entry in the component registry.
+int writeRegistry(const QString& path) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KorvelHTML"),
+                       QStringLiteral("components"));
+    settings.beginGroup(QStringLiteral("Classes"));
+    for (const CreatableClass& c : kClasses) {
+        if (path.isEmpty())
+            settings.remove(QString::fromLatin1(c.name));
+        else
+            settings.setValue(QString::fromLatin1(c.name), path);
+    }
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError ? kOk : kRegistrationFailed;
 }
 
 } // namespace
@@ -30,36 +63,24 @@ extern "C" {
 
 int DllRegisterServer(void) {
     const QString path = libraryPath();
-    if (path.isEmpty()) return kRegistrationFailed;
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KorvelHTML"),
-                       QStringLiteral("components"));
-    settings.beginGroup(QStringLiteral("Classes"));
-    settings.setValue(QString::fromLatin1(kClassName), path);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError ? kOk : kRegistrationFailed;
+    return path.isEmpty() ? kRegistrationFailed : writeRegistry(path);
 }
 
 int DllUnregisterServer(void) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KorvelHTML"),
-                       QStringLiteral("components"));
-    settings.beginGroup(QStringLiteral("Classes"));
-    settings.remove(QString::fromLatin1(kClassName));
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError ? kOk : kRegistrationFailed;
+    return writeRegistry(QString());
 }
 
 int DllGetClassObject(const char* className, void** factory) {
     if (!factory) return kInvalidPointer;
     *factory = nullptr;
-    if (!className || QString::fromUtf8(className).compare(QString::fromLatin1(kClassName),
-                                                           Qt::CaseInsensitive) != 0)
-        return kClassNotAvailable;
-    using Factory = QWidget* (*)(QWidget*);
-    Factory f = &createPicker;
-    *factory = reinterpret_cast<void*>(f);
-    return kOk;
+    if (!className) return kClassNotAvailable;
+    const QString wanted = QString::fromUtf8(className);
+    for (const CreatableClass& c : kClasses) {
+        if (wanted.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) != 0) continue;
+        *factory = reinterpret_cast<void*>(c.factory);
+        return kOk;
+    }
+    return kClassNotAvailable;
 }
 
 int DllCanUnloadNow(void) {

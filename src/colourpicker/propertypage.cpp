@@ -162,6 +162,20 @@ QList<otxColourPicker*> ppgClrPkrGeneral::SelectedControls() const {
     return out;
 }
 
+QObjectList ppgClrPkrGeneral::selectedObjects() const {
+    QObjectList out;
+    for (otxColourPicker* p : SelectedControls())
+        out.append(p);
+    return out;
+}
+
+void ppgClrPkrGeneral::setSelectedObjects(const QObjectList& objects) {
+    QList<otxColourPicker*> pickers;
+    for (QObject* o : objects)
+        if (auto* p = qobject_cast<otxColourPicker*>(o)) pickers.append(p);
+    setSelectedControls(pickers);
+}
+
 void ppgClrPkrGeneral::SelectionChanged() {
     const auto selected = SelectedControls();
     if (selected.isEmpty()) return;

@@ -13,18 +13,24 @@ namespace tintbox {
 
 class otxColourPicker;
 
+// Hosts that create the page by class name drive it through the meta-object system: they set
+// SelectedControls (objects other than pickers are left out), read Changed to enable their
+// Apply button and call ApplyChanges.
 class ppgClrPkrGeneral : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool Changed READ Changed WRITE setChanged)
+    Q_PROPERTY(QObjectList SelectedControls READ selectedObjects WRITE setSelectedObjects)
 public:
     explicit ppgClrPkrGeneral(QWidget* parent = nullptr);
 
     void setSelectedControls(const QList<otxColourPicker*>& pickers);
     QList<otxColourPicker*> SelectedControls() const;
+    QObjectList selectedObjects() const;
+    void setSelectedObjects(const QObjectList& objects);
     // Copies the first selected picker into the fields and clears the changed flag.
-    void SelectionChanged();
+    Q_INVOKABLE void SelectionChanged();
     // Writes all twelve properties to every selected picker.
-    void ApplyChanges();
+    Q_INVOKABLE void ApplyChanges();
     bool Changed() const { return m_changed; }
     void setChanged(bool v) { m_changed = v; }
 

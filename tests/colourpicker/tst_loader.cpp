@@ -23,6 +23,7 @@ namespace {
 
 using Factory = QWidget* (*)(QWidget*);
 const char* const kClass = "OstraColourPicker.otxColourPicker";
+const char* const kPageClass = "OstraColourPicker.ppgClrPkrGeneral";
 
 QtMessageHandler g_previousHandler = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -63,9 +64,9 @@ class LoaderTest : public QObject {
     int (*m_getClassObject)(const char*, void**) = nullptr;
     int (*m_canUnload)() = nullptr;
 
-    QWidget* create(QWidget* parent) {
+    QWidget* create(QWidget* parent, const char* className = kClass) {
         void* factory = nullptr;
-        if (m_getClassObject(kClass, &factory) != 0 || !factory) return nullptr;
+        if (m_getClassObject(className, &factory) != 0 || !factory) return nullptr;
         return reinterpret_cast<Factory>(factory)(parent);
     }
 
@@ -89,9 +90,11 @@ private slots:
         const QString path = registry.value(QStringLiteral("Classes/") + kClass).toString();
         QCOMPARE(QFileInfo(path).canonicalFilePath(),
                  QFileInfo(KORVEL_BIN_DIR "/libtintbox5.so").canonicalFilePath());
+        QCOMPARE(registry.value(QStringLiteral("Classes/") + kPageClass).toString(), path);
         QCOMPARE(m_unregister(), 0);
         registry.sync();
         QVERIFY(!registry.contains(QStringLiteral("Classes/") + kClass));
+        QVERIFY(!registry.contains(QStringLiteral("Classes/") + kPageClass));
     }
 
     void classObject() {
@@ -106,6 +109,47 @@ private slots:
         QCOMPARE(picker->parentWidget(), &host);
         QCOMPARE(m_canUnload(), 1);
         delete picker;
+        QCOMPARE(m_canUnload(), 0);
+    }
+
+    void propertyPageByClassName() {
+        // A design environment creates the "General" page by its class name and drives it
+        // through its properties and invokable methods only.
+        QWidget host;
+        QWidget* page = create(&host, kPageClass);
+        QVERIFY(page);
+        QCOMPARE(page->objectName(), QStringLiteral("ppgClrPkrGeneral"));
+        QCOMPARE(page->windowTitle(), QStringLiteral("General"));
+        QCOMPARE(m_canUnload(), 1);
+        QWidget* first = create(&host);
+        QWidget* second = create(&host);
+        first->setProperty("Caption", QStringLiteral("first"));
+        first->setProperty("Style", 0);
+        second->setProperty("Caption", QStringLiteral("second"));
+        QVERIFY(page->setProperty("SelectedControls",
+                                  QVariant::fromValue(QObjectList{first, second, &host})));
+        QCOMPARE(page->property("SelectedControls").value<QObjectList>(),
+                 QObjectList({first, second}));
+        QCOMPARE(page->property("Changed").toBool(), false);
+        auto* caption = page->findChild<QLineEdit*>(QStringLiteral("txtCaption"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("first"));
+        caption->setText(QStringLiteral("&Both"));
+        QCOMPARE(page->property("Changed").toBool(), true);
+        QVERIFY(QMetaObject::invokeMethod(page, "ApplyChanges"));
+        QCOMPARE(page->property("Changed").toBool(), false);
+        for (QWidget* picker : {first, second}) {
+            QCOMPARE(picker->property("Caption").toString(), QStringLiteral("&Both"));
+            QCOMPARE(picker->property("Style").toInt(), 0);
+        }
+        // A new selection reads the first picker again.
+        second->setProperty("DialogCaption", QStringLiteral("Second's"));
+        page->setProperty("SelectedControls", QVariant::fromValue(QObjectList{second}));
+        QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("txtDialogCaption"))->text(),
+                 QStringLiteral("Second's"));
+        delete page;
+        delete first;
+        delete second;
         QCOMPARE(m_canUnload(), 0);
     }
 
