@@ -32,25 +32,46 @@ QFont ambientFont(const QWidget* picker) {
     return picker->parentWidget() ? picker->parentWidget()->font() : QApplication::font();
 }
 
-// Variant-map bag for hosts that keep settings as a map: keys matched without regard to case.
+// Variant-map bag for hosts that keep settings as a map: keys matched without regard to case,
+// each read one hash lookup (saved data may hold tens of thousands of custom colours).
 class MapBag : public TintBoxPropertyBag {
 public:
     QVariantMap map;
+    explicit MapBag(const QVariantMap& saved) {
+        m_folded.reserve(saved.size());
+        // Of keys that differ only in case, the first in the map's order answers.
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            const QString key = it.key().toCaseFolded();
+            if (!m_folded.contains(key)) m_folded.insert(key, it.value());
+        }
+    }
+    MapBag() = default;
     QVariant readProperty(const QString& name, const QVariant& defaultValue) override {
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-        return defaultValue;
+        const auto it = m_folded.constFind(name.toCaseFolded());
+        return it == m_folded.cend() ? defaultValue : it.value();
     }
     void writeProperty(const QString& name, const QVariant& value) override { map[name] = value; }
+
+private:
+    QHash<QString, QVariant> m_folded;
 };
 
 } // namespace
 
 QVariant ListPropertyBag::readProperty(const QString& name, const QVariant& defaultValue) {
     reads.append(name);
-    for (const auto& e : entries)
-        if (e.first.compare(name, Qt::CaseInsensitive) == 0) return e.second;
-    return defaultValue;
+    // The index is rebuilt when the entries changed since it was built. The bag keeps a shared
+    // copy of the list it indexed, so any change to `entries` detaches it onto new storage.
+    if (m_indexed.constData() != entries.constData() || m_indexed.size() != entries.size()) {
+        m_indexed = entries;
+        m_index.clear();
+        for (qsizetype i = 0; i < m_indexed.size(); ++i) {
+            const QString key = m_indexed[i].first.toCaseFolded();
+            if (!m_index.contains(key)) m_index.insert(key, i); // the first one answers
+        }
+    }
+    const auto it = m_index.constFind(name.toCaseFolded());
+    return it == m_index.cend() ? defaultValue : m_indexed[it.value()].second;
 }
 
 void ListPropertyBag::writeProperty(const QString& name, const QVariant& value) {
@@ -106,8 +127,12 @@ void otxColourPicker::ReadProperties(TintBoxPropertyBag& bag) {
     m_paletteFile[2] = text("PaletteFile256", QString());
     const int count = std::clamp(number("CustomColorCount", 0), 0, 32767);
     m_customColours.clear();
-    for (int i = 1; i <= count; ++i)
-        m_customColours.append(colour(QStringLiteral("CustomColor%1").arg(i).toLatin1(), 0xFFFFFF));
+    m_customColours.reserve(count);
+    const QString customKey = QStringLiteral("CustomColor");
+    for (int i = 1; i <= count; ++i) {
+        const QVariant v = bag.readProperty(customKey + QString::number(i), 0xFFFFFF);
+        m_customColours.append(toColourValue(v, 0xFFFFFF));
+    }
     m_extendedCaption = text("ExtendedSelectCaption", QStringLiteral("More Colours..."));
     m_enhancedCaption = text("EnhancedColorCaption", QStringLiteral("None"));
     m_enhancedVisible = flag("EnhancedColorVisible", false);
@@ -165,8 +190,7 @@ void otxColourPicker::WriteProperties(TintBoxPropertyBag& bag) const {
 }
 
 void otxColourPicker::ReadProperties(const QVariantMap& map) {
-    MapBag bag;
-    bag.map = map;
+    MapBag bag(map);
     guarded([&] { ReadProperties(static_cast<TintBoxPropertyBag&>(bag)); });
 }
 

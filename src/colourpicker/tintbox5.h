@@ -22,6 +22,7 @@
 #include "tintboxerror.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -54,6 +55,11 @@ public:
     QStringList reads; // keys asked for, in order
     QVariant readProperty(const QString& name, const QVariant& defaultValue) override;
     void writeProperty(const QString& name, const QVariant& value) override;
+
+private:
+    // Reads look names up in an index of `entries` (case-folded name -> position).
+    QList<QPair<QString, QVariant>> m_indexed;
+    QHash<QString, qsizetype> m_index;
 };
 
 class TINTBOX5_EXPORT otxColourPicker : public QWidget {
