@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace tintbox {
 
@@ -222,9 +223,11 @@ int otcPalette::Refresh(int innerWidth, int gridWidth) {
             emit CustomColorAdded(Color);
         }
     }
+    const float customTop = y + 6;
     if (m_customCount > 0) {
         m_separators.append(y);
         y += 6;
+        x = kMargin;
         placeColourCells(m_count + 1, m_count + m_customCount, x, y, gridWidth);
         if (m_current == 0)
             for (int i = 1; i <= m_customCount; ++i)
@@ -238,6 +241,7 @@ int otcPalette::Refresh(int innerWidth, int gridWidth) {
         y += kPitch;
         x = kMargin;
     }
+    if (m_customCount > 0) y = fitCustomRows(customTop, y);
     Cell& ext = m_cells[extendedIndex()];
     if (AllowExtendedSelect) {
         m_separators.append(y);
@@ -248,6 +252,42 @@ int otcPalette::Refresh(int innerWidth, int gridWidth) {
     }
     if (Parent) Parent->update();
     return int(y) + kMargin;
+}
+
+// Custom colours from saved data may be more than a screen holds: the rows that do not fit
+// above the extended-select button are scrolled out of the window (hidden cells are neither
+// drawn nor hit). Returns the bottom of the rows shown.
+float otcPalette::fitCustomRows(float top, float bottom) {
+    const int rows = int((bottom - top) / kPitch);
+    int visible = rows;
+    if (MaxHeight > 0) {
+        const float below = (AllowExtendedSelect ? 6 + kButtonHeight + 4 : 0) + kMargin;
+        visible = std::clamp(int((MaxHeight - below - top) / kPitch), 1, std::max(1, rows));
+    }
+    m_customRows = rows;
+    m_customVisibleRows = visible;
+    auto rowOf = [&](int index) { return int((m_cells[index].top - top) / kPitch); };
+    if (ScrollToCurrent)
+        m_customFirstRow = m_current > m_count ? rowOf(m_current) - visible / 2 : 0;
+    ScrollToCurrent = false;
+    m_customFirstRow = std::clamp(m_customFirstRow, 0, std::max(0, rows - visible));
+    for (int i = m_count + 1; i <= m_count + m_customCount; ++i) {
+        const int row = rowOf(i);
+        Cell& c = m_cells[i];
+        if (row < m_customFirstRow || row >= m_customFirstRow + visible)
+            c.width = c.height = -1;
+        else
+            c.top -= float(m_customFirstRow * kPitch);
+    }
+    return top + float(visible * kPitch);
+}
+
+bool otcPalette::scrollCustom(int rows) {
+    const int first =
+        std::clamp(m_customFirstRow + rows, 0, std::max(0, m_customRows - m_customVisibleRows));
+    if (first == m_customFirstRow) return false;
+    m_customFirstRow = first;
+    return true;
 }
 
 int otcPalette::PointInRect(float x, float y) const {
@@ -331,12 +371,14 @@ void otcPalette::paint(QPainter& p, const QPalette& pal, const QFont& font) cons
     }
 
     for (int i = 1; i <= m_count + m_customCount; ++i) {
+        if (m_cells[i].width < 0) continue; // scrolled out of the window
         // A 14 by 14 fill inside a one-pixel sunken edge of the 16 by 16 square.
         const QRect r = cellRect(m_cells[i]);
         sunkenEdge(p, r, pal);
         p.fillRect(r.adjusted(1, 1, -1, -1), toQColor(m_cells[i].colour, &pal));
     }
-    if (m_current > 0) etchedFrame(p, cellRect(m_cells[m_current]).adjusted(-2, -2, 2, 2), pal);
+    if (m_current > 0 && m_cells[m_current].width > 0)
+        etchedFrame(p, cellRect(m_cells[m_current]).adjusted(-2, -2, 2, 2), pal);
     if (m_highlight > 0 && m_highlight != extendedIndex())
         raisedEdge(p, cellRect(m_cells[m_highlight]).adjusted(-2, -2, 2, 2), pal);
 
@@ -405,8 +447,11 @@ void frmPalette::RefreshPalette() {
         m_model->setCustomColors(i + 1, CustomColours[i]);
     m_model->Color = Current;
     m_model->Active = Current;
-    const int innerHeight =
-        m_model->Refresh(outerWidth - 2 * kPaletteBorder, gridOuterWidth - 2 * kPaletteBorder);
+    m_model->MaxHeight = screen() ? screen()->geometry().height() - 2 * kPaletteBorder : 0;
+    m_model->ScrollToCurrent = true;
+    m_innerWidth = outerWidth - 2 * kPaletteBorder;
+    m_gridWidth = gridOuterWidth - 2 * kPaletteBorder;
+    const int innerHeight = m_model->Refresh(m_innerWidth, m_gridWidth);
     resize(outerWidth, innerHeight + 2 * kPaletteBorder);
     unsetCursor();
 }
@@ -490,6 +535,16 @@ void frmPalette::mouseReleaseEvent(QMouseEvent* e) {
         m_picked = m_model->Colors(hit - 1);
         closePalette();
     }
+}
+
+void frmPalette::wheelEvent(QWheelEvent* e) {
+    const int steps = e->angleDelta().y() / 120;
+    if (steps == 0 || !m_model->scrollCustom(-steps)) return;
+    m_model->Refresh(m_innerWidth, m_gridWidth);
+    const QPointF pt = e->position() - QPointF(kPaletteBorder, kPaletteBorder);
+    m_model->CheckHighlight(float(pt.x()), float(pt.y()), rect().contains(e->position().toPoint()));
+    m_hit = m_model->PointInRect(float(pt.x()), float(pt.y()));
+    update();
 }
 
 void frmPalette::keyPressEvent(QKeyEvent* e) {

@@ -40,6 +40,10 @@ public:
     QString ExtendedSelectCaption;
     bool IsOverEnhanced = false;
     bool IsOverExtended = false;
+    // The tallest content the window may have (0: no limit); custom colours beyond it scroll.
+    int MaxHeight = 0;
+    // The next Refresh scrolls the custom colours to show the current cell.
+    bool ScrollToCurrent = false;
 
     int Count() const { return m_count; }
     void setCount(int count);
@@ -65,12 +69,16 @@ public:
     int currentIndex() const { return m_current; }
     int highlightedIndex() const { return m_highlight; }
     QList<float> separators() const { return m_separators; }
+    // Scrolls the custom colours by `rows`; false when they are already at that end.
+    bool scrollCustom(int rows);
+    int customFirstRow() const { return m_customFirstRow; }
 
 signals:
     void CustomColorAdded(int colour);
 
 private:
     void placeColourCells(int first, int last, float& x, float& y, int gridWidth);
+    float fitCustomRows(float top, float bottom);
     int m_count = 0;
     int m_customCount = 0;
     QList<Cell> m_cells; // 0 enhanced, 1..count colours, custom, extended
@@ -80,6 +88,9 @@ private:
     int m_current = 0;     // cell index with the current mark, 0 none
     int m_highlight = 0;   // 0 none, -1 enhanced, else cell index (also the extended button)
     int m_lastHit = 0;
+    int m_customRows = 0;        // rows of custom colours
+    int m_customVisibleRows = 0; // of which the window shows this many
+    int m_customFirstRow = 0;    // from this one on
     QImage m_checker;
 };
 
@@ -124,6 +135,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
@@ -133,6 +145,8 @@ private:
     int m_hit = 0;
     int m_picked = -1;
     bool m_dialogOpen = false;
+    int m_innerWidth = 0; // the widths of the last layout
+    int m_gridWidth = 0;
 };
 
 constexpr int kPaletteBorder = 1;

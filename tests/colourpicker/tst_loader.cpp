@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -151,6 +152,57 @@ private slots:
         delete first;
         delete second;
         QCOMPARE(m_canUnload(), 0);
+    }
+
+    void paletteWithThousandsOfSavedColours() {
+        // Saved settings with the most custom colours there can be: the palette opened from
+        // them stays on the screen with its extended-select button, which still works.
+        QWidget host;
+        host.resize(300, 200);
+        QWidget* picker = create(&host);
+        QVERIFY(picker);
+        picker->setGeometry(20, 20, 80, 22);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVariantMap saved{{"CustomColorCount", 32767}};
+        for (int i = 1; i <= 32767; ++i)
+            saved.insert(QStringLiteral("CustomColor%1").arg(i), i);
+        QMetaObject::invokeMethod(picker, "ReadProperties", Q_ARG(QVariantMap, saved));
+        QCOMPARE(picker->property("CustomColorCount").toInt(), 32767);
+        int last = 0;
+        QMetaObject::invokeMethod(picker, "GetCustomColor", Q_RETURN_ARG(int, last),
+                                  Q_ARG(int, 32767));
+        QCOMPARE(last, 32767);
+
+        QSignalSpy change(picker, SIGNAL(Change(int)));
+        QRect paletteGeometry, screenGeometry;
+        whenReady([picker] { return visiblePalette(picker); },
+                  [&](QWidget* pal) {
+                      paletteGeometry = pal->frameGeometry();
+                      screenGeometry = pal->screen()->geometry();
+                      whenReady([] { return QApplication::activeModalWidget(); },
+                                [](QWidget* w) {
+                                    auto* dialog = qobject_cast<QColorDialog*>(w);
+                                    QVERIFY(dialog);
+                                    dialog->setCurrentColor(QColor(1, 2, 3));
+                                    dialog->accept();
+                                });
+                      // The extended-select button spans the bottom of the palette.
+                      QTest::mouseClick(pal, Qt::LeftButton, {},
+                                        QPoint(pal->width() / 2, pal->height() - 14));
+                  });
+        QMetaObject::invokeMethod(picker, "ForceClick");
+        QVERIFY2(screenGeometry.contains(paletteGeometry),
+                 qPrintable(QStringLiteral("palette %1,%2 %3x%4 on a %5x%6 screen")
+                                .arg(paletteGeometry.x())
+                                .arg(paletteGeometry.y())
+                                .arg(paletteGeometry.width())
+                                .arg(paletteGeometry.height())
+                                .arg(screenGeometry.width())
+                                .arg(screenGeometry.height())));
+        QCOMPARE(change.count(), 1);
+        QCOMPARE(change.at(0).at(0).toInt(), rgb(1, 2, 3));
+        delete picker;
     }
 
     void exportsOnlyTheHostInterface() {

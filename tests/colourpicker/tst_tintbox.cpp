@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "whenready.h"
 
@@ -108,6 +109,7 @@ private slots:
     void paletteExtendedSelectAndEnhanced();
     void paletteMovedInsideScreen_data();
     void paletteMovedInsideScreen();
+    void paletteScrollsThousandsOfCustomColours();
     void paletteFileErrors_data();
     void paletteFileErrors();
     void paletteFileColours();
@@ -850,6 +852,40 @@ void TintBoxTest::paletteMovedInsideScreen() {
         QCOMPARE(geometry.right(), screen.right());
         QCOMPARE(geometry.bottom(), screen.bottom());
     }
+}
+
+void TintBoxTest::paletteScrollsThousandsOfCustomColours() {
+    // More custom colours than the screen holds: the palette opens on the current one, keeps
+    // its extended-select button, and the wheel reaches every other one.
+    Host h;
+    QVariantMap saved{{"CustomColorCount", 32767}, {"Color", 20000}};
+    for (int i = 1; i <= 32767; ++i)
+        saved.insert(QStringLiteral("CustomColor%1").arg(i), i);
+    h.picker->ReadProperties(saved);
+    QSignalSpy change(h.picker, &otxColourPicker::Change);
+    whenReady([&] { return visiblePalette(h.picker); },
+              [&](QWidget* w) {
+                  auto* pal = static_cast<frmPalette*>(w);
+                  const otcPalette* model = pal->model();
+                  const QRect inside = pal->rect();
+                  QCOMPARE(model->currentIndex(), model->Count() + 20000);
+                  QVERIFY(inside.contains(cellCentre(pal, model->currentIndex())));
+                  QVERIFY(inside.contains(cellCentre(pal, model->extendedIndex())));
+                  QVERIFY(pal->screen()->geometry().contains(pal->frameGeometry()));
+                  const int last = model->Count() + 32767;
+                  QVERIFY(model->cell(last).width < 0); // scrolled out
+                  const QPointF at = QPointF(cellCentre(pal, model->currentIndex()));
+                  QWheelEvent down(at, pal->mapToGlobal(at), QPoint(), QPoint(0, -120 * 9000),
+                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                  QApplication::sendEvent(pal, &down);
+                  QVERIFY(inside.contains(cellCentre(pal, last)));
+                  QVERIFY(inside.contains(cellCentre(pal, model->extendedIndex())));
+                  QTest::mouseMove(pal, cellCentre(pal, last));
+                  QTest::mouseClick(pal, Qt::LeftButton, {}, cellCentre(pal, last));
+              });
+    h.picker->ForceClick();
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(change.at(0).at(0).toInt(), 32767);
 }
 
 void TintBoxTest::paletteFileErrors_data() {
