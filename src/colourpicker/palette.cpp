@@ -224,6 +224,7 @@ int otcPalette::Refresh(int innerWidth, int gridWidth) {
         }
     }
     const float customTop = y + 6;
+    m_customRows = m_customVisibleRows = 0;
     if (m_customCount > 0) {
         m_separators.append(y);
         y += 6;
@@ -266,6 +267,7 @@ float otcPalette::fitCustomRows(float top, float bottom) {
     }
     m_customRows = rows;
     m_customVisibleRows = visible;
+    m_customBand = QRectF(kMargin, top, m_fullWidth, float(visible * kPitch));
     auto rowOf = [&](int index) { return int((m_cells[index].top - top) / kPitch); };
     if (ScrollToCurrent)
         m_customFirstRow = m_current > m_count ? rowOf(m_current) - visible / 2 : 0;
@@ -376,6 +378,14 @@ void otcPalette::paint(QPainter& p, const QPalette& pal, const QFont& font) cons
         const QRect r = cellRect(m_cells[i]);
         sunkenEdge(p, r, pal);
         p.fillRect(r.adjusted(1, 1, -1, -1), toQColor(m_cells[i].colour, &pal));
+    }
+    if (m_customRows > m_customVisibleRows) {
+        // Where the rows shown lie among all of them: a slim bar at the band's right edge.
+        const QRectF& band = m_customBand;
+        const qreal step = band.height() / m_customRows;
+        p.fillRect(QRectF(band.right() - 3, band.top() + m_customFirstRow * step, 2,
+                          std::max<qreal>(4, m_customVisibleRows * step)),
+                   pal.color(QPalette::Dark));
     }
     if (m_current > 0 && m_cells[m_current].width > 0)
         etchedFrame(p, cellRect(m_cells[m_current]).adjusted(-2, -2, 2, 2), pal);

@@ -91,6 +91,7 @@ private:
     int m_customRows = 0;        // rows of custom colours
     int m_customVisibleRows = 0; // of which the window shows this many
     int m_customFirstRow = 0;    // from this one on
+    QRectF m_customBand;         // where the rows shown are
     QImage m_checker;
 };
 
