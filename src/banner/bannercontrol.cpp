@@ -317,7 +317,8 @@ void BannerWindow::closeEvent(QCloseEvent* e) {
 BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y, int w, int h) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !onGuiThread())
         return nullptr;
-    std::srand(tickCount());
+    // The C library's random generator belongs to the host and is left alone: the banner's own
+    // random start comes from the tick count.
     httpGlobalInit();
 
     auto c = std::make_shared<BannerControl>();

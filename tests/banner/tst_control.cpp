@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <atomic>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
 
@@ -96,6 +97,37 @@ testgif::Bytes solidGif(int w, int h, uint32_t rgb) {
     return g.finish();
 }
 
+// The exports of the library the program folder ships, loaded by file name as a host loads
+// them. The sanitizer build links the library's sources instead and hands out those.
+struct ShippedLibrary {
+    decltype(&AdCreateControl) create = &AdCreateControl;
+    decltype(&AdInsertGIF) insertFile = &AdInsertGIF;
+    decltype(&AdInsertGIFFromMemory) insert = &AdInsertGIFFromMemory;
+    decltype(&AdGetState) state = &AdGetState;
+    decltype(&AdReleaseControl) release = &AdReleaseControl;
+
+    bool load() {
+#ifndef BILLBRD32_STATIC_TEST
+        if (!lib.load()) return false;
+        resolve(create, "AdCreateControl");
+        resolve(insertFile, "AdInsertGIF");
+        resolve(insert, "AdInsertGIFFromMemory");
+        resolve(state, "AdGetState");
+        resolve(release, "AdReleaseControl");
+#endif
+        return create && insertFile && insert && state && release;
+    }
+    QString error() const {
+        return lib.errorString();
+    }
+
+private:
+    template <class F> void resolve(F& f, const char* name) {
+        f = reinterpret_cast<F>(lib.resolve(name));
+    }
+    QLibrary lib{QStringLiteral(KORVEL_BIN_DIR "/billbrd32")};
+};
+
 // Records the sizes a widget takes, without repeats.
 class SizeLog : public QObject {
 public:
@@ -127,6 +159,7 @@ private slots:
     void cleanup();
     void exportsByName();
     void workerThreadCarriesTheLibraryName();
+    void leavesTheHostsRandomNumbersAlone();
     void listReply_data();
     void listReply();
     void descriptionsCycleThroughTheBanners();
@@ -213,6 +246,20 @@ void ControlTest::workerThreadCarriesTheLibraryName() {
     BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
     QTRY_COMPARE(threadsNamed("billbrd32"), before + 1);
     AdReleaseControl(c);
+}
+
+void ControlTest::leavesTheHostsRandomNumbersAlone() {
+    ShippedLibrary lib;
+    QVERIFY2(lib.load(), qPrintable(lib.error()));
+    qputenv("KORVELHTML_BANNER_SERVER", "127.0.0.1:1"); // nothing listens there
+    std::srand(42);
+    const QList<int> expected = {std::rand(), std::rand(), std::rand()};
+    std::srand(42);
+    BannerControl* c = lib.create(kClient, host_.get(), 0, 0, 10, 10);
+    QVERIFY(c);
+    const QList<int> drawn = {std::rand(), std::rand(), std::rand()};
+    lib.release(c);
+    QCOMPARE(drawn, expected);
 }
 
 void ControlTest::listReply_data() {
