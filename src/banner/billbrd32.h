@@ -44,8 +44,9 @@ enum { AdStateMessage = 1124 }; /* message number of state notifications */
 BILLBRD32_API int32_t AdGetVersion(void);
 
 /* Creates a banner window at x, y (parent client coordinates), at least 1 x 1 pixels, and
-   starts its worker. clientId: at most 255 bytes are kept. parent: QWidget*; a child window
-   needs one, so with a null parent the control runs without a window. Returns null when
+   starts its worker. clientId: at most 255 bytes are kept; requests carry it percent-encoded
+   where the request line needs it, so the server decodes it unchanged. parent: QWidget*; a child
+   window needs one, so with a null parent the control runs without a window. Returns null when
    called without a QApplication or off its GUI thread. */
 BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent, int32_t x,
                                              int32_t y, int32_t width, int32_t height);

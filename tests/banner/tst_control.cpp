@@ -162,6 +162,8 @@ private slots:
     void leavesTheHostsRandomNumbersAlone();
     void listReply_data();
     void listReply();
+    void clientIdentifierReachesTheServerUnchanged_data();
+    void clientIdentifierReachesTheServerUnchanged();
     void descriptionsCycleThroughTheBanners();
     void animatedBannersRotateWhileVisible_data();
     void animatedBannersRotateWhileVisible();
@@ -305,6 +307,41 @@ void ControlTest::listReply() {
     if (state == 2) // the banner window takes the image's size at the control's position
         QTRY_COMPARE(bannerOf(host_.get())->geometry(), QRect(2, 76, 12, 7));
     QCOMPARE(AdReleaseControl(c), 1);
+}
+
+void ControlTest::clientIdentifierReachesTheServerUnchanged_data() {
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("space") << QByteArray("korvel html");
+    QTest::newRow("fragment mark") << QByteArray("korvel#html");
+    QTest::newRow("escape-like") << QByteArray("korvel%41html%");
+    QTest::newRow("separator and query marks") << QByteArray("a+b?c&d=e");
+    QTest::newRow("code page 949") << QByteArray("\xC7\xD1\xB1\xDB.html");
+    QTest::newRow("control characters") << QByteArray("a\tb\r\nc\x7F");
+}
+
+void ControlTest::clientIdentifierReachesTheServerUnchanged() {
+    // The server reads the identifier as the query's first field, percent-decoded.
+    QFETCH(QByteArray, id);
+    LoopServer server([](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>1PLEXO</TITLE>");
+        return page("<TITLE>0PLEXO</TITLE>");
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(id.constData(), host_.get(), 0, 0, 0, 0);
+    auto received = [&](const char* prefix) -> QByteArray {
+        for (const std::string& p : server.paths())
+            if (p.rfind(prefix, 0) == 0) return QByteArray::fromStdString(p);
+        return {};
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!received("/cgi-bin/adreq?").isEmpty(), 20000);
+    AdReleaseControl(c);
+    for (const char* prefix : {"/cgi-bin/conreq?", "/cgi-bin/adreq?"}) {
+        const QByteArray path = received(prefix);
+        for (char ch : path)
+            QVERIFY2(ch > ' ' && ch < 0x7F && ch != '#', path.constData());
+        const QByteArray field = path.mid(int(strlen(prefix))).split('+').value(0);
+        QCOMPARE(QByteArray::fromPercentEncoding(field), id);
+    }
 }
 
 void ControlTest::descriptionsCycleThroughTheBanners() {
