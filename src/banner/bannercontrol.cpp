@@ -75,6 +75,75 @@ std::shared_ptr<BannerControl> takeControl(BannerControl* handle) {
     return c;
 }
 
+// Windows and dispatchers of released controls that only the GUI thread may delete: released
+// from another thread, or by the window's own close. The GUI thread deletes each at its next
+// pass of the event loop; unloading the library deletes what is left, so no object, event or
+// queued call of the library outlives it.
+struct Retired {
+    QPointer<BannerWindow> window;
+    QObject* dispatcher;
+};
+std::mutex retiredMutex;
+std::condition_variable retiredWake;
+std::vector<Retired>& retired() {
+    static auto* list = new std::vector<Retired>;
+    return *list;
+}
+
+// GUI thread only. Deleting a dispatcher drops whatever is still queued on it.
+void deleteRetired(Retired& r, bool deleteDispatcher) {
+    if (BannerWindow* window = r.window) {
+        window->detach();
+        delete window;
+    }
+    if (deleteDispatcher)
+        delete r.dispatcher;
+    else
+        r.dispatcher->deleteLater(); // its own queued call is running
+}
+
+// The call queued by retire(): runs on the GUI thread, inside the dispatcher's event.
+void deleteRetiredOf(QObject* dispatcher) {
+    Retired r;
+    {
+        std::lock_guard g(retiredMutex);
+        auto& list = retired();
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Retired& e) { return e.dispatcher == dispatcher; });
+        if (it == list.end()) return;
+        r = std::move(*it);
+        list.erase(it);
+    }
+    deleteRetired(r, false);
+    retiredWake.notify_all();
+}
+
+void retire(BannerWindow* window, QObject* dispatcher) {
+    std::lock_guard g(retiredMutex);
+    retired().push_back({window, dispatcher});
+    // Queued behind everything the worker queued on the same object, and dropped with it.
+    QMetaObject::invokeMethod(
+        dispatcher, [dispatcher] { deleteRetiredOf(dispatcher); }, Qt::QueuedConnection);
+}
+
+// At unload: on the GUI thread everything retired is deleted now; elsewhere the GUI thread is
+// given a bounded time to do it.
+void drainRetired() {
+    if (!QCoreApplication::instance()) return; // the process is ending; there is no GUI
+    if (!onGuiThread()) {
+        std::unique_lock lk(retiredMutex);
+        retiredWake.wait_for(lk, std::chrono::seconds(5), [] { return retired().empty(); });
+        return;
+    }
+    std::vector<Retired> list;
+    {
+        std::lock_guard g(retiredMutex);
+        list.swap(retired());
+    }
+    for (Retired& r : list)
+        deleteRetired(r, true);
+}
+
 // host[:port] from the environment; anything that could smuggle in a path, credentials or
 // another scheme falls back to this computer.
 std::string configuredServer() {
@@ -404,13 +473,6 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
         dispatcher = c->dispatcher;
         c->dispatcher = nullptr;
     }
-    if (dispatcher) {
-        if (onGuiThread())
-            delete dispatcher;
-        else
-            dispatcher->deleteLater();
-    }
-
     if (finished) {
         std::lock_guard g(c->lock);
         c->current.reset();
@@ -423,18 +485,17 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
 
     BannerWindow* window = c->window;
     c->window = nullptr;
-    if (window && !onGuiThread()) {
-        // A host releasing from another thread: the window goes on its own thread.
-        QMetaObject::invokeMethod(
-            window,
-            [window] {
-                window->detach();
-                delete window;
-            },
-            Qt::QueuedConnection);
-    } else if (window) {
-        window->detach();
-        if (from == ReleaseFrom::Export) delete window;
+    if (onGuiThread() && from != ReleaseFrom::Close) {
+        delete dispatcher;
+        if (window) {
+            window->detach();
+            if (from == ReleaseFrom::Export) delete window;
+        }
+    } else if (dispatcher) {
+        // Another thread may not touch widgets, and a window cannot be deleted inside its own
+        // close: both go to the GUI thread's next pass, or to the library's unload.
+        if (window && onGuiThread()) window->detach();
+        retire(window, dispatcher);
     }
     return 1;
 }
@@ -465,6 +526,7 @@ struct UnloadGuard {
             for (BannerControl* handle : handles)
                 releaseControl(handle, ReleaseFrom::Export);
         }
+        drainRetired();
         std::vector<std::shared_ptr<BannerControl>> alive;
         {
             std::lock_guard g(registryMutex);

@@ -7,7 +7,8 @@
 // window is a child QWidget of it, created by AdCreateControl. Call the exports on the host's
 // GUI thread; the host must be a QApplication. Called from another thread, AdShowWindow and
 // AdMoveWindow do nothing and return 0, and AdReleaseControl leaves the window's removal to the
-// GUI thread.
+// GUI thread: it goes at the thread's next pass of its event loop, or at once when the library
+// is unloaded on the GUI thread before that.
 //
 // State notifications: every state change made by the control's worker reaches the parent
 // widget later, from the GUI thread's event loop, as a BillbrdMessageEvent (below) whose type()
@@ -76,7 +77,9 @@ BILLBRD32_API uint32_t AdGetCount(BannerControl* control);
 /* Stops the worker (waiting at most about 5 s), frees the control, gives its memory back to
    the system and destroys its window. The handle must not be used afterwards. Returns 1.
    A worker that could not stop in time finishes on its own; unloading the library waits for
-   it, so the library may be unloaded right after release. */
+   it, so the library may be unloaded right after release, from any thread. Unloaded on another
+   thread after a release off the GUI thread, the library waits up to 5 s for the GUI thread to
+   remove the window; unload on the GUI thread to need no wait. */
 BILLBRD32_API int32_t AdReleaseControl(BannerControl* control);
 
 #ifdef __cplusplus

@@ -904,6 +904,7 @@ void ControlTest::closingTheWindowReleases() {
     QVERIFY(bannerOf(host_.get())->close());
     QCOMPARE(billbrd32_test_live_workers(), 0);
     QCOMPARE(AdGetState(c), 0);
+    QTRY_VERIFY(!bannerOf(host_.get())); // no window of the library stays behind, hidden
 }
 
 void ControlTest::otherThreadsLeaveTheWindowAlone() {
@@ -932,26 +933,31 @@ void ControlTest::unloadingWaitsForEveryWorker() {
     // In helper processes, as a foreign host: release while the worker waits 6 s for a slow
     // name server, or is held 6.5 s by a step that cannot be interrupted, or never release;
     // then unload the library and live on past the moment a thread left behind would have
-    // woken up.
+    // woken up. And with the shipped library: release from another thread while an animation
+    // plays, then unload before the GUI thread handles any event.
     struct Run {
         const char* scenario;
         const char* ms;
+        const char* library;
         std::unique_ptr<QProcess> process;
-    } runs[] = {{"slow-lookup", "6000", nullptr},
-                {"hold", "6500", nullptr},
-                {"unreleased", "1000", nullptr}};
+    } runs[] = {{"slow-lookup", "6000", BANNER_TESTING_LIBRARY, nullptr},
+                {"hold", "6500", BANNER_TESTING_LIBRARY, nullptr},
+                {"unreleased", "1000", BANNER_TESTING_LIBRARY, nullptr},
+                {"other-thread", "1000", KORVEL_BIN_DIR "/libbillbrd32.so", nullptr}};
     for (Run& r : runs) {
         r.process = std::make_unique<QProcess>();
         r.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         r.process->start(QStringLiteral(BANNER_UNLOAD_HOST),
-                         {QStringLiteral(BANNER_TESTING_LIBRARY), r.scenario, r.ms});
+                         {QString::fromLocal8Bit(r.library), r.scenario, r.ms});
     }
     QHash<QString, QHash<QString, QString>> results;
     for (Run& r : runs) {
         QVERIFY(r.process->waitForFinished(60000));
         const QString out = QString::fromLocal8Bit(r.process->readAllStandardOutput());
-        QCOMPARE(r.process->exitStatus(), QProcess::NormalExit); // no crash after unloading
-        QVERIFY2(r.process->exitCode() == 0, qPrintable(out));
+        const QString what = QStringLiteral("%1:\n%2").arg(QLatin1String(r.scenario), out);
+        // No crash after unloading.
+        QVERIFY2(r.process->exitStatus() == QProcess::NormalExit, qPrintable(what));
+        QVERIFY2(r.process->exitCode() == 0, qPrintable(what));
         for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
             results[r.scenario][line.section('=', 0, 0)] = line.section('=', 1);
     }
@@ -973,6 +979,14 @@ void ControlTest::unloadingWaitsForEveryWorker() {
     QCOMPARE(unreleased["mapped_after_unload"], QStringLiteral("0"));
     QCOMPARE(unreleased["windows_after_unload"], QStringLiteral("0"));
     QCOMPARE(unreleased["survived"], QStringLiteral("1"));
+    // Released from another thread: nothing of the library was left queued for the GUI thread.
+    const auto& otherThread = results["other-thread"];
+    QCOMPARE(otherThread["inserted"], QStringLiteral("1"));
+    QCOMPARE(otherThread["shown"], QStringLiteral("1"));
+    QCOMPARE(otherThread["release"], QStringLiteral("1"));
+    QCOMPARE(otherThread["mapped_after_unload"], QStringLiteral("0"));
+    QCOMPARE(otherThread["windows_after_unload"], QStringLiteral("0"));
+    QCOMPARE(otherThread["survived"], QStringLiteral("1"));
 #endif
 }
 
