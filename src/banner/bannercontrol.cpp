@@ -22,6 +22,7 @@
 BannerControl::~BannerControl() {
     // Release parks a worker it could not wait for elsewhere; nothing joinable is left here.
     if (worker.joinable()) worker.detach();
+    if (decoder.joinable()) decoder.detach();
     current.reset();
     inserted.clear();
     canvas = QImage();
@@ -450,6 +451,7 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
     if (from == ReleaseFrom::Export) c->parent = nullptr; // nothing more is posted to the host
 
     stopWorker(*c);
+    joinDecoder(*c); // it stops after the image it is on
     auto waitDone = [&](int ms) {
         std::unique_lock lk(c->wakeMutex);
         return c->wake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return c->done; });
@@ -503,7 +505,7 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
 int64_t heldFrameBytes(const BannerControl& c, bool withCurrent) {
     int64_t bytes = withCurrent && c.current ? c.current->frameBytes() : 0;
     for (const auto& img : c.inserted)
-        bytes += img->frameBytes();
+        bytes += img->heldBytes();
     return bytes;
 }
 
@@ -533,8 +535,10 @@ struct UnloadGuard {
             for (auto& entry : registry())
                 alive.push_back(entry.second);
         }
-        for (auto& c : alive)
+        for (auto& c : alive) {
             stopWorker(*c);
+            joinDecoder(*c);
+        }
         for (auto& c : alive)
             if (c->worker.joinable() && c->worker.get_id() != std::this_thread::get_id())
                 c->worker.join();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -17,7 +18,26 @@
 
 namespace billbrd {
 class BannerWindow;
-}
+
+// An image the host inserted. Inserting only checks the file's structure; a decoder thread of
+// the control decodes it right after, so the host's thread never waits for a decode.
+struct InsertedImage {
+    enum class Decode { Pending, Running, Done };
+
+    FrameStore file;        // the GIF file until decoded
+    int64_t fileBytes = 0;  // its length
+    int64_t frameBytes = 0; // what its decoded frames take
+    char link[256] = {};
+    // Under the control's lock. Decoding fails only short of memory: Done with no image.
+    Decode state = Decode::Pending;
+    std::unique_ptr<GifImage> image;
+
+    // What the image counts against the control's ceiling: the larger of its file, held until
+    // it is decoded, and its frames. Fixed when inserted, so what a host may insert never
+    // depends on how far decoding has got.
+    int64_t heldBytes() const { return std::max(fileBytes, frameBytes); }
+};
+} // namespace billbrd
 
 struct BannerControl : std::enable_shared_from_this<BannerControl> {
     ~BannerControl();
@@ -41,7 +61,9 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     int imageWidth = 0, imageHeight = 0, imageStride = 0;
     bool windowCollapsed = false;
     std::unique_ptr<billbrd::GifImage> current;
-    std::vector<std::unique_ptr<billbrd::GifImage>> inserted;
+    std::vector<std::unique_ptr<billbrd::InsertedImage>> inserted;
+    bool decoding = false;           // a decoder thread has pending images to go through
+    std::condition_variable decoded; // with the lock: an inserted image finished decoding
     billbrd::BannerReply reply = {};
 
     // Worker only: the next frame is converted here, then swapped with the canvas.
@@ -69,6 +91,11 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     bool visibilityResult = false;
 
     std::thread worker;
+
+    // The decoder thread, started by an insert when none is running; joined by release.
+    std::mutex decoderMutex;
+    std::thread decoder;
+    bool decoderClosed = false; // release has joined it; no other may start
 };
 
 namespace billbrd {
@@ -96,8 +123,15 @@ int releaseControl(BannerControl* handle, ReleaseFrom from);
 
 void workerMain(std::shared_ptr<BannerControl> control);
 
-// Decoded frames the control holds (inserted images and, unless left out, the current one);
-// the caller holds the control's lock.
+// Makes sure a decoder thread goes through the control's pending inserted images (call after
+// marking `decoding` under the lock). Without a thread to be had, the worker decodes each
+// image when it first shows it.
+void startDecoder(const std::shared_ptr<BannerControl>& control);
+// Stops the decoder after the image it is decoding and waits for it; no other starts after.
+void joinDecoder(BannerControl& control);
+
+// Bytes the control holds for its pictures: inserted images (InsertedImage::heldBytes) and,
+// unless left out, the current banner's frames; the caller holds the control's lock.
 int64_t heldFrameBytes(const BannerControl& c, bool withCurrent);
 
 // A w x h picture for the canvas. Large ones get memory mapped for them alone, so that freeing

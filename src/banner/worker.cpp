@@ -16,6 +16,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -350,6 +351,35 @@ void showFallback(const Control& c, GifImage& img) {
     }
 }
 
+// Decodes an inserted image claimed by the caller (state Running) and publishes it. Only the
+// control's lock is shared; the decode runs outside it.
+void decodeInserted(BannerControl& c, InsertedImage& entry) {
+    hooks::beforeDecode(c);
+    auto img = gifDecode(entry.file.data(), size_t(entry.fileBytes));
+    FrameStore file;
+    {
+        std::lock_guard g(c.lock);
+        entry.image = std::move(img);
+        file = std::move(entry.file); // freed outside the lock
+        entry.state = InsertedImage::Decode::Done;
+    }
+    c.decoded.notify_all();
+}
+
+// An inserted image's frames for showing: decoded by the decoder thread (waiting for it when it
+// is on this one), or here when it has not got to it. Null when decoding failed.
+GifImage* insertedFrames(BannerControl& c, InsertedImage& entry) {
+    {
+        std::unique_lock lk(c.lock);
+        c.decoded.wait(lk, [&] { return entry.state != InsertedImage::Decode::Running; });
+        if (entry.state == InsertedImage::Decode::Done) return entry.image.get();
+        entry.state = InsertedImage::Decode::Running;
+    }
+    decodeInserted(c, entry);
+    std::lock_guard g(c.lock);
+    return entry.image.get();
+}
+
 void lowerPriority() {
     const id_t tid = id_t(syscall(SYS_gettid));
     errno = 0;
@@ -387,18 +417,23 @@ void runWorker(const Control& c) {
         }
         if (!c->running) break;
         if (c->state != 2) {
-            GifImage* insertedImage = nullptr;
+            InsertedImage* entry = nullptr;
             {
                 std::lock_guard g(c->lock);
                 if (!c->inserted.empty()) {
                     if (index >= c->inserted.size()) index = 0;
-                    insertedImage = c->inserted[size_t(index)].get();
-                    const char* link = insertedImage->link;
-                    copyField(c->reply.link, kAddressCapacity, link, strnlen(link, 255));
+                    entry = c->inserted[size_t(index)].get();
                 }
             }
-            if (insertedImage) {
-                showFallback(c, *insertedImage);
+            if (entry) {
+                if (GifImage* img = insertedFrames(*c, *entry)) {
+                    {
+                        std::lock_guard g(c->lock);
+                        copyField(c->reply.link, kAddressCapacity, entry->link,
+                                  strnlen(entry->link, 255));
+                    }
+                    showFallback(c, *img);
+                }
                 std::lock_guard g(c->lock);
                 index = c->inserted.empty() ? 0 : uint32_t((index + 1) % c->inserted.size());
             } else if (c->current) {
@@ -441,6 +476,59 @@ void workerMain(Control c) {
         c->done = true;
     }
     c->wake.notify_all();
+}
+
+namespace {
+
+// Goes through the pending inserted images in insertion order, then ends.
+void decoderMain(Control c) {
+    pthread_setname_np(pthread_self(), "billbrd32 gif");
+    lowerPriority();
+    for (;;) {
+        InsertedImage* next = nullptr;
+        {
+            std::lock_guard g(c->lock);
+            for (auto& entry : c->inserted) {
+                if (c->running && entry->state == InsertedImage::Decode::Pending) {
+                    next = entry.get();
+                    break;
+                }
+            }
+            if (!next) {
+                c->decoding = false;
+                return;
+            }
+            next->state = InsertedImage::Decode::Running;
+        }
+        decodeInserted(*c, *next);
+    }
+}
+
+} // namespace
+
+void startDecoder(const Control& c) {
+    std::lock_guard g(c->decoderMutex);
+    // One that has just finished is joined first; it took nothing after giving up `decoding`.
+    if (c->decoder.joinable()) c->decoder.join();
+    if (!c->decoderClosed) {
+        try {
+            c->decoder = std::thread(decoderMain, c);
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    std::lock_guard l(c->lock);
+    c->decoding = false;
+}
+
+void joinDecoder(BannerControl& c) {
+    std::thread decoder;
+    {
+        std::lock_guard g(c.decoderMutex);
+        c.decoderClosed = true;
+        decoder = std::move(c.decoder);
+    }
+    if (decoder.joinable()) decoder.join();
 }
 
 } // namespace billbrd

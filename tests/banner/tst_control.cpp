@@ -128,6 +128,19 @@ private:
     QLibrary lib{QStringLiteral(KORVEL_BIN_DIR "/billbrd32")};
 };
 
+// A 1 x 1 picture made about `bytes` long by a comment it carries.
+testgif::Bytes paddedGif(size_t bytes) {
+    testgif::Bytes b = testgif::simpleGif(1, 1);
+    b.pop_back(); // the trailer comes after the comment
+    b.insert(b.end(), {0x21, 0xFE});
+    for (size_t n = 0; n < bytes; n += 256) {
+        b.push_back(255);
+        b.insert(b.end(), 255, uint8_t('x'));
+    }
+    b.insert(b.end(), {0x00, 0x3B});
+    return b;
+}
+
 // Records the sizes a widget takes, without repeats.
 class SizeLog : public QObject {
 public:
@@ -180,6 +193,7 @@ private slots:
     void paintingNeverWaitsForAFrameBeingDrawn();
     void framesShareOneRepaint();
     void controlHoldsAtMost32MbOfFrames();
+    void insertLeavesDecodingToTheLibrarysThreads();
     void releaseGivesTheMemoryBack();
     void insertValidatesInput();
     void clickOpensOnlyWebAddresses_data();
@@ -208,6 +222,7 @@ void ControlTest::init() {
     billbrd32_test_set_transfer_limits(0, 0);
     billbrd32_test_set_resolver_delay(0);
     billbrd32_test_hold_frames(0);
+    billbrd32_test_hold_decoding(0);
     host_ = std::make_unique<Host>();
     host_->resize(400, 300);
     host_->show();
@@ -233,11 +248,11 @@ void ControlTest::exportsByName() {
     QVERIFY(!lib.resolve("_ZN7billbrd9gifDecodeEPKhml")); // internals stay hidden
     // The test seams are only in the testing variant: nothing in a host's process can switch
     // off the shipped library's online check.
-    for (const char* seam :
-         {"billbrd32_test_set_host_address", "billbrd32_test_set_time_divisor",
-          "billbrd32_test_live_workers", "billbrd32_test_set_resolver_delay",
-          "billbrd32_test_hold_next_worker", "billbrd32_test_set_transfer_limits",
-          "billbrd32_test_hold_frames", "billbrd32_test_frames_drawn"})
+    for (const char* seam : {"billbrd32_test_set_host_address", "billbrd32_test_set_time_divisor",
+                             "billbrd32_test_live_workers", "billbrd32_test_set_resolver_delay",
+                             "billbrd32_test_hold_next_worker",
+                             "billbrd32_test_set_transfer_limits", "billbrd32_test_hold_frames",
+                             "billbrd32_test_frames_drawn", "billbrd32_test_hold_decoding"})
         QVERIFY2(!lib.resolve(seam), seam);
 #endif
 }
@@ -734,6 +749,40 @@ void ControlTest::controlHoldsAtMost32MbOfFrames() {
                  size < (qint64(32) << 20) ? 1 : 0);
     }
     AdReleaseControl(other);
+    AdReleaseControl(c);
+}
+
+void ControlTest::insertLeavesDecodingToTheLibrarysThreads() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's allocator keeps its own accounts of memory");
+#endif
+    billbrd32_test_set_host_address("127.0.0.1"); // offline: inserted images are shown
+    billbrd32_test_hold_decoding(1);
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    // Inserting checks the file and returns: the host's thread spends no time on the 32 MB of
+    // frames it decodes to...
+    const testgif::Bytes big = bigCanvas(2048, 2048, 8);
+    const long before = residentMb();
+    QCOMPARE(AdInsertGIFFromMemory(c, big.data(), int32_t(big.size()), nullptr), 1);
+    QTRY_COMPARE(billbrd32_test_decodes_held(), 1);
+    const long after = residentMb();
+    QVERIFY2(after - before < 16, qPrintable(QStringLiteral("%1 -> %2 MB").arg(before).arg(after)));
+    // ...which count against the ceiling all the same...
+    const testgif::Bytes small = solidGif(10, 10, 0xFF);
+    QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 0);
+    // ...and are decoded and shown beside the host's thread.
+    QWidget* banner = bannerOf(host_.get());
+    QVERIFY(banner->size() != QSize(2048, 2048));
+    billbrd32_test_hold_decoding(0);
+    QTRY_COMPARE_WITH_TIMEOUT(banner->size(), QSize(2048, 2048), 20000);
+    AdReleaseControl(c);
+
+    // A file waiting to be decoded counts as what it holds when that is more than its frames.
+    c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    const testgif::Bytes padded = paddedGif(size_t(20) << 20);
+    QCOMPARE(AdInsertGIFFromMemory(c, padded.data(), int32_t(padded.size()), nullptr), 1);
+    QCOMPARE(AdInsertGIFFromMemory(c, padded.data(), int32_t(padded.size()), nullptr), 0);
+    QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
     AdReleaseControl(c);
 }
 
