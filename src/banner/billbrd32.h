@@ -64,9 +64,12 @@ BILLBRD32_API int32_t AdMoveWindow(BannerControl* control, int32_t x, int32_t y,
 
 /* Adds a GIF shown while the server has no banners for us. link may be null (the banner
    network's default address); at most 255 bytes are kept. At most 256 images. 1 or 0.
-   Banner-sized ceilings: a canvas wider or taller than 2048 pixels is refused, and so is an
-   image whose decoded frames would take the control past 32 MB (inserted images and the
-   downloaded banner together); AdInsertGIF refuses a file above 32 MB without reading it. */
+   The answer comes from the file's structure; the frames are decoded afterwards on a thread of
+   the control, so the call returns without decoding (the data is copied; the caller keeps its
+   buffer). Banner-sized ceilings: a canvas wider or taller than 2048 pixels is refused, and so
+   is an image whose decoded frames, or its file when that is larger, would take the control
+   past 32 MB (inserted images and the downloaded banner together); a file above 32 MB is
+   refused without being read. */
 BILLBRD32_API int32_t AdInsertGIF(BannerControl* control, const char* path, const char* link);
 BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* control, const void* data,
                                             int32_t length, const char* link);
