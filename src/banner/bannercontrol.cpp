@@ -359,6 +359,16 @@ void BannerWindow::paintEvent(QPaintEvent*) {
         QPainter p(this);
         p.drawImage(QPoint(0, 0), frame, QRect(0, 0, w, h));
     }
+    frame = QImage();
+    if (c->repaintQueued) repaintDone(*c);
+}
+
+void repaintDone(BannerControl& c) {
+    {
+        std::lock_guard g(c.wakeMutex);
+        c.repaintQueued = false;
+    }
+    c.wake.notify_all(); // a frame may be waiting for this
 }
 
 void BannerWindow::mousePressEvent(QMouseEvent* e) {
@@ -422,6 +432,7 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     try {
         c->worker = std::thread(workerMain, c);
     } catch (const std::system_error&) {
+        c->running = false;
         // No thread to be had: no control either, and nothing thrown at the host.
         --liveWorkers;
         takeControl(c.get());
@@ -432,6 +443,11 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
             delete window;
         }
         return nullptr;
+    }
+    try {
+        c->decoder = std::thread(decoderMain, c);
+    } catch (const std::system_error&) {
+        // The worker decodes inserted images itself when it comes to show them.
     }
     return c.get();
 }

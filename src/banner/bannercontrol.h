@@ -62,8 +62,8 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     bool windowCollapsed = false;
     std::unique_ptr<billbrd::GifImage> current;
     std::vector<std::unique_ptr<billbrd::InsertedImage>> inserted;
-    bool decoding = false;           // a decoder thread has pending images to go through
-    std::condition_variable decoded; // with the lock: an inserted image finished decoding
+    // With the lock: an image was inserted, finished decoding, or release began.
+    std::condition_variable decoded;
     billbrd::BannerReply reply = {};
 
     // Worker only: the next frame is converted here, then swapped with the canvas.
@@ -92,10 +92,9 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
 
     std::thread worker;
 
-    // The decoder thread, started by an insert when none is running; joined by release.
-    std::mutex decoderMutex;
+    // Decodes inserted images as they come; started with the worker, so that inserting never
+    // has to start a thread on the host's.
     std::thread decoder;
-    bool decoderClosed = false; // release has joined it; no other may start
 };
 
 namespace billbrd {
@@ -123,11 +122,11 @@ int releaseControl(BannerControl* handle, ReleaseFrom from);
 
 void workerMain(std::shared_ptr<BannerControl> control);
 
-// Makes sure a decoder thread goes through the control's pending inserted images (call after
-// marking `decoding` under the lock). Without a thread to be had, the worker decodes each
-// image when it first shows it.
-void startDecoder(const std::shared_ptr<BannerControl>& control);
-// Stops the decoder after the image it is decoding and waits for it; no other starts after.
+// The decoder thread's body. Without the thread, the worker decodes each inserted image when it
+// first shows it.
+void decoderMain(std::shared_ptr<BannerControl> control);
+// Stops the decoder after the image it is decoding and waits for it (the caller has cleared
+// the running flag).
 void joinDecoder(BannerControl& control);
 
 // Bytes the control holds for its pictures: inserted images (InsertedImage::heldBytes) and,
@@ -138,6 +137,9 @@ int64_t heldFrameBytes(const BannerControl& c, bool withCurrent);
 // them always gives it back to the system: freed on a worker thread, heap memory would stay with
 // that thread's arena.
 QImage canvasImage(int w, int h);
+
+// The repaint the worker asked for is over: it may draw the next frame.
+void repaintDone(BannerControl& control);
 
 // Widgets may only be touched here; an export called from another thread leaves them alone.
 bool onGuiThread();

@@ -43,17 +43,14 @@ int32_t addInserted(const std::shared_ptr<BannerControl>& c, FrameStore file, si
         copyField(img->link, sizeof img->link, link, strnlen(link, 255));
     else
         copyField(img->link, sizeof img->link, c->defaultLink.data(), c->defaultLink.size());
-    bool startDecoding;
     {
         std::lock_guard g(c->lock);
         if (c->inserted.size() >= 256 ||
             heldFrameBytes(*c, true) + img->heldBytes() > kMaxFrameBytes)
             return 0;
         c->inserted.push_back(std::move(img));
-        startDecoding = !c->decoding;
-        c->decoding = true;
     }
-    if (startDecoding) startDecoder(c);
+    c->decoded.notify_all();
     return 1;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // Stores are decoded on the library's own threads, though, where heap memory would stay with the
 // thread's arena after it is freed; so all but small ones are mappings of their own.
 constexpr size_t kMapThreshold = size_t(64) << 10;
-// From here a store is rounded to huge pages and faulted in at once.
+// From here a store is rounded to huge pages.
 constexpr size_t kHugeFrom = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kPage = 4096;
@@ -40,12 +40,10 @@ FrameStore::FrameStore(size_t bytes) {
     if (p == MAP_FAILED) throw std::bad_alloc();
     m_data = static_cast<uint8_t*>(p);
     m_mapped = mapped;
-    if (bytes < kHugeFrom) return;
-    // Both are hints: without huge pages or prefaulting the store still works, page by page.
-    madvise(p, mapped, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    madvise(p, mapped, MADV_POPULATE_WRITE);
-#endif
+    // A hint: without huge pages the store still works, page by page. It is not faulted in
+    // ahead in one call: that would hold the process's memory map for the whole store, and
+    // the host's GUI thread waits on it for every mapping of its own.
+    if (bytes >= kHugeFrom) madvise(p, mapped, MADV_HUGEPAGE);
 }
 
 FrameStore& FrameStore::operator=(FrameStore&& other) noexcept {

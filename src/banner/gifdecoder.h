@@ -29,8 +29,8 @@ struct GifFrame {
 
 // Memory for every frame of an image (the library also keeps inserted files in one until they
 // are decoded). All but small stores are mapped directly from the system, so freeing them hands
-// the memory straight back whichever thread made them; large ones ask for huge pages and are
-// faulted in at once, so touching them costs a few faults rather than thousands.
+// the memory straight back whichever thread made them; large ones ask for huge pages, so touching
+// them costs a few faults rather than thousands where the system offers them.
 class FrameStore {
 public:
     FrameStore() = default;

@@ -153,4 +153,14 @@ BILLBRD32_API int32_t billbrd32_test_decodes_held(void) {
     std::lock_guard g(hooks::frameMutex);
     return hooks::decodesHeld;
 }
+
+BILLBRD32_API int32_t billbrd32_test_inserted_pending(BannerControl* handle) {
+    auto c = findControl(handle);
+    if (!c) return -1;
+    std::lock_guard g(c->lock);
+    int32_t pending = 0;
+    for (const auto& entry : c->inserted)
+        pending += entry->state != InsertedImage::Decode::Done;
+    return pending;
+}
 }

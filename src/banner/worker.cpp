@@ -77,12 +77,14 @@ void moveWindow(const Control& c, int x, int y, int w, int h) {
 void requestRepaint(const Control& c) {
     if (c->repaintQueued.exchange(true)) return;
     onGui(c, [](BannerControl& c) {
-        {
-            std::lock_guard g(c.wakeMutex);
-            c.repaintQueued = false;
+        // The paint lets the worker go on once it has let go of the frame (BannerWindow), so
+        // the worker never draws into a picture a paint holds; a banner with nothing on the
+        // screen to paint lets it go on at once.
+        if (c.window && c.window->isVisible() && !c.window->visibleRegion().isEmpty()) {
+            c.window->update();
+            return;
         }
-        c.wake.notify_all(); // a frame may be waiting for this
-        if (c.window) c.window->update();
+        repaintDone(c);
     });
 }
 
@@ -480,55 +482,38 @@ void workerMain(Control c) {
 
 namespace {
 
-// Goes through the pending inserted images in insertion order, then ends.
+InsertedImage* firstPending(BannerControl& c) {
+    for (auto& entry : c.inserted)
+        if (entry->state == InsertedImage::Decode::Pending) return entry.get();
+    return nullptr;
+}
+
+} // namespace
+
 void decoderMain(Control c) {
     pthread_setname_np(pthread_self(), "billbrd32 gif");
     lowerPriority();
     for (;;) {
         InsertedImage* next = nullptr;
         {
-            std::lock_guard g(c->lock);
-            for (auto& entry : c->inserted) {
-                if (c->running && entry->state == InsertedImage::Decode::Pending) {
-                    next = entry.get();
-                    break;
-                }
-            }
-            if (!next) {
-                c->decoding = false;
-                return;
-            }
+            std::unique_lock lk(c->lock);
+            c->decoded.wait(lk, [&] {
+                next = firstPending(*c);
+                return next || !c->running;
+            });
+            if (!c->running) return;
             next->state = InsertedImage::Decode::Running;
         }
         decodeInserted(*c, *next);
     }
 }
 
-} // namespace
-
-void startDecoder(const Control& c) {
-    std::lock_guard g(c->decoderMutex);
-    // One that has just finished is joined first; it took nothing after giving up `decoding`.
-    if (c->decoder.joinable()) c->decoder.join();
-    if (!c->decoderClosed) {
-        try {
-            c->decoder = std::thread(decoderMain, c);
-            return;
-        } catch (const std::system_error&) {
-        }
-    }
-    std::lock_guard l(c->lock);
-    c->decoding = false;
-}
-
 void joinDecoder(BannerControl& c) {
-    std::thread decoder;
-    {
-        std::lock_guard g(c.decoderMutex);
-        c.decoderClosed = true;
-        decoder = std::move(c.decoder);
-    }
-    if (decoder.joinable()) decoder.join();
+    // Taking the lock once makes sure the decoder sees the cleared running flag: it is either
+    // about to test it or already waiting for this notification.
+    { std::lock_guard g(c.lock); }
+    c.decoded.notify_all();
+    if (c.decoder.joinable()) c.decoder.join();
 }
 
 } // namespace billbrd

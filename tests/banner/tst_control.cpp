@@ -806,7 +806,7 @@ void ControlTest::releaseGivesTheMemoryBack() {
     std::vector<std::unique_ptr<char[]>> hostData;
     for (int round = 0; round < 2; ++round) {
         QList<BannerControl*> made;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
             made << c;
             QCOMPARE(AdInsertGIFFromMemory(c, large.data(), int32_t(large.size()), nullptr), 1);
@@ -815,8 +815,10 @@ void ControlTest::releaseGivesTheMemoryBack() {
                 hostData.push_back(std::make_unique<char[]>(64));
             }
         }
-        for (BannerControl* c : made)
+        for (BannerControl* c : made) {
             QTRY_VERIFY_WITH_TIMEOUT(billbrd32_test_frames_drawn(c) >= 3, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(billbrd32_test_inserted_pending(c), 0, 20000);
+        }
         const long peak = residentMb();
         QVERIFY2(peak - before >= 100,
                  qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
