@@ -22,6 +22,7 @@
 BannerControl::~BannerControl() {
     // Release parks a worker it could not wait for elsewhere; nothing joinable is left here.
     if (worker.joinable()) worker.detach();
+    if (decoder.joinable()) decoder.detach();
     current.reset();
     inserted.clear();
     canvas = QImage();
@@ -73,6 +74,75 @@ std::shared_ptr<BannerControl> takeControl(BannerControl* handle) {
     auto c = std::move(it->second);
     registry().erase(it);
     return c;
+}
+
+// Windows and dispatchers of released controls that only the GUI thread may delete: released
+// from another thread, or by the window's own close. The GUI thread deletes each at its next
+// pass of the event loop; unloading the library deletes what is left, so no object, event or
+// queued call of the library outlives it.
+struct Retired {
+    QPointer<BannerWindow> window;
+    QObject* dispatcher;
+};
+std::mutex retiredMutex;
+std::condition_variable retiredWake;
+std::vector<Retired>& retired() {
+    static auto* list = new std::vector<Retired>;
+    return *list;
+}
+
+// GUI thread only. Deleting a dispatcher drops whatever is still queued on it.
+void deleteRetired(Retired& r, bool deleteDispatcher) {
+    if (BannerWindow* window = r.window) {
+        window->detach();
+        delete window;
+    }
+    if (deleteDispatcher)
+        delete r.dispatcher;
+    else
+        r.dispatcher->deleteLater(); // its own queued call is running
+}
+
+// The call queued by retire(): runs on the GUI thread, inside the dispatcher's event.
+void deleteRetiredOf(QObject* dispatcher) {
+    Retired r;
+    {
+        std::lock_guard g(retiredMutex);
+        auto& list = retired();
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Retired& e) { return e.dispatcher == dispatcher; });
+        if (it == list.end()) return;
+        r = std::move(*it);
+        list.erase(it);
+    }
+    deleteRetired(r, false);
+    retiredWake.notify_all();
+}
+
+void retire(BannerWindow* window, QObject* dispatcher) {
+    std::lock_guard g(retiredMutex);
+    retired().push_back({window, dispatcher});
+    // Queued behind everything the worker queued on the same object, and dropped with it.
+    QMetaObject::invokeMethod(
+        dispatcher, [dispatcher] { deleteRetiredOf(dispatcher); }, Qt::QueuedConnection);
+}
+
+// At unload: on the GUI thread everything retired is deleted now; elsewhere the GUI thread is
+// given a bounded time to do it.
+void drainRetired() {
+    if (!QCoreApplication::instance()) return; // the process is ending; there is no GUI
+    if (!onGuiThread()) {
+        std::unique_lock lk(retiredMutex);
+        retiredWake.wait_for(lk, std::chrono::seconds(5), [] { return retired().empty(); });
+        return;
+    }
+    std::vector<Retired> list;
+    {
+        std::lock_guard g(retiredMutex);
+        list.swap(retired());
+    }
+    for (Retired& r : list)
+        deleteRetired(r, true);
 }
 
 // host[:port] from the environment; anything that could smuggle in a path, credentials or
@@ -289,6 +359,16 @@ void BannerWindow::paintEvent(QPaintEvent*) {
         QPainter p(this);
         p.drawImage(QPoint(0, 0), frame, QRect(0, 0, w, h));
     }
+    frame = QImage();
+    if (c->repaintQueued) repaintDone(*c);
+}
+
+void repaintDone(BannerControl& c) {
+    {
+        std::lock_guard g(c.wakeMutex);
+        c.repaintQueued = false;
+    }
+    c.wake.notify_all(); // a frame may be waiting for this
 }
 
 void BannerWindow::mousePressEvent(QMouseEvent* e) {
@@ -317,7 +397,8 @@ void BannerWindow::closeEvent(QCloseEvent* e) {
 BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y, int w, int h) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !onGuiThread())
         return nullptr;
-    std::srand(tickCount());
+    // The C library's random generator belongs to the host and is left alone: the banner's own
+    // random start comes from the tick count.
     httpGlobalInit();
 
     auto c = std::make_shared<BannerControl>();
@@ -351,6 +432,7 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
     try {
         c->worker = std::thread(workerMain, c);
     } catch (const std::system_error&) {
+        c->running = false;
         // No thread to be had: no control either, and nothing thrown at the host.
         --liveWorkers;
         takeControl(c.get());
@@ -361,6 +443,11 @@ BannerControl* createControl(const char* clientId, QWidget* parent, int x, int y
             delete window;
         }
         return nullptr;
+    }
+    try {
+        c->decoder = std::thread(decoderMain, c);
+    } catch (const std::system_error&) {
+        // The worker decodes inserted images itself when it comes to show them.
     }
     return c.get();
 }
@@ -380,6 +467,7 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
     if (from == ReleaseFrom::Export) c->parent = nullptr; // nothing more is posted to the host
 
     stopWorker(*c);
+    joinDecoder(*c); // it stops after the image it is on
     auto waitDone = [&](int ms) {
         std::unique_lock lk(c->wakeMutex);
         return c->wake.wait_for(lk, std::chrono::milliseconds(ms), [&] { return c->done; });
@@ -403,13 +491,6 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
         dispatcher = c->dispatcher;
         c->dispatcher = nullptr;
     }
-    if (dispatcher) {
-        if (onGuiThread())
-            delete dispatcher;
-        else
-            dispatcher->deleteLater();
-    }
-
     if (finished) {
         std::lock_guard g(c->lock);
         c->current.reset();
@@ -422,18 +503,17 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
 
     BannerWindow* window = c->window;
     c->window = nullptr;
-    if (window && !onGuiThread()) {
-        // A host releasing from another thread: the window goes on its own thread.
-        QMetaObject::invokeMethod(
-            window,
-            [window] {
-                window->detach();
-                delete window;
-            },
-            Qt::QueuedConnection);
-    } else if (window) {
-        window->detach();
-        if (from == ReleaseFrom::Export) delete window;
+    if (onGuiThread() && from != ReleaseFrom::Close) {
+        delete dispatcher;
+        if (window) {
+            window->detach();
+            if (from == ReleaseFrom::Export) delete window;
+        }
+    } else if (dispatcher) {
+        // Another thread may not touch widgets, and a window cannot be deleted inside its own
+        // close: both go to the GUI thread's next pass, or to the library's unload.
+        if (window && onGuiThread()) window->detach();
+        retire(window, dispatcher);
     }
     return 1;
 }
@@ -441,7 +521,7 @@ int releaseControl(BannerControl* handle, ReleaseFrom from) {
 int64_t heldFrameBytes(const BannerControl& c, bool withCurrent) {
     int64_t bytes = withCurrent && c.current ? c.current->frameBytes() : 0;
     for (const auto& img : c.inserted)
-        bytes += img->frameBytes();
+        bytes += img->heldBytes();
     return bytes;
 }
 
@@ -464,14 +544,17 @@ struct UnloadGuard {
             for (BannerControl* handle : handles)
                 releaseControl(handle, ReleaseFrom::Export);
         }
+        drainRetired();
         std::vector<std::shared_ptr<BannerControl>> alive;
         {
             std::lock_guard g(registryMutex);
             for (auto& entry : registry())
                 alive.push_back(entry.second);
         }
-        for (auto& c : alive)
+        for (auto& c : alive) {
             stopWorker(*c);
+            joinDecoder(*c);
+        }
         for (auto& c : alive)
             if (c->worker.joinable() && c->worker.get_id() != std::this_thread::get_id())
                 c->worker.join();

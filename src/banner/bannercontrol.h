@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -17,7 +18,26 @@
 
 namespace billbrd {
 class BannerWindow;
-}
+
+// An image the host inserted. Inserting only checks the file's structure; a decoder thread of
+// the control decodes it right after, so the host's thread never waits for a decode.
+struct InsertedImage {
+    enum class Decode { Pending, Running, Done };
+
+    FrameStore file;        // the GIF file until decoded
+    int64_t fileBytes = 0;  // its length
+    int64_t frameBytes = 0; // what its decoded frames take
+    char link[256] = {};
+    // Under the control's lock. Decoding fails only short of memory: Done with no image.
+    Decode state = Decode::Pending;
+    std::unique_ptr<GifImage> image;
+
+    // What the image counts against the control's ceiling: the larger of its file, held until
+    // it is decoded, and its frames. Fixed when inserted, so what a host may insert never
+    // depends on how far decoding has got.
+    int64_t heldBytes() const { return std::max(fileBytes, frameBytes); }
+};
+} // namespace billbrd
 
 struct BannerControl : std::enable_shared_from_this<BannerControl> {
     ~BannerControl();
@@ -41,7 +61,9 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     int imageWidth = 0, imageHeight = 0, imageStride = 0;
     bool windowCollapsed = false;
     std::unique_ptr<billbrd::GifImage> current;
-    std::vector<std::unique_ptr<billbrd::GifImage>> inserted;
+    std::vector<std::unique_ptr<billbrd::InsertedImage>> inserted;
+    // With the lock: an image was inserted, finished decoding, or release began.
+    std::condition_variable decoded;
     billbrd::BannerReply reply = {};
 
     // Worker only: the next frame is converted here, then swapped with the canvas.
@@ -69,6 +91,10 @@ struct BannerControl : std::enable_shared_from_this<BannerControl> {
     bool visibilityResult = false;
 
     std::thread worker;
+
+    // Decodes inserted images as they come; started with the worker, so that inserting never
+    // has to start a thread on the host's.
+    std::thread decoder;
 };
 
 namespace billbrd {
@@ -96,14 +122,24 @@ int releaseControl(BannerControl* handle, ReleaseFrom from);
 
 void workerMain(std::shared_ptr<BannerControl> control);
 
-// Decoded frames the control holds (inserted images and, unless left out, the current one);
-// the caller holds the control's lock.
+// The decoder thread's body. Without the thread, the worker decodes each inserted image when it
+// first shows it.
+void decoderMain(std::shared_ptr<BannerControl> control);
+// Stops the decoder after the image it is decoding and waits for it (the caller has cleared
+// the running flag).
+void joinDecoder(BannerControl& control);
+
+// Bytes the control holds for its pictures: inserted images (InsertedImage::heldBytes) and,
+// unless left out, the current banner's frames; the caller holds the control's lock.
 int64_t heldFrameBytes(const BannerControl& c, bool withCurrent);
 
 // A w x h picture for the canvas. Large ones get memory mapped for them alone, so that freeing
 // them always gives it back to the system: freed on a worker thread, heap memory would stay with
 // that thread's arena.
 QImage canvasImage(int w, int h);
+
+// The repaint the worker asked for is over: it may draw the next frame.
+void repaintDone(BannerControl& control);
 
 // Widgets may only be touched here; an export called from another thread leaves them alone.
 bool onGuiThread();

@@ -7,7 +7,8 @@
 // window is a child QWidget of it, created by AdCreateControl. Call the exports on the host's
 // GUI thread; the host must be a QApplication. Called from another thread, AdShowWindow and
 // AdMoveWindow do nothing and return 0, and AdReleaseControl leaves the window's removal to the
-// GUI thread.
+// GUI thread: it goes at the thread's next pass of its event loop, or at once when the library
+// is unloaded on the GUI thread before that.
 //
 // State notifications: every state change made by the control's worker reaches the parent
 // widget later, from the GUI thread's event loop, as a BillbrdMessageEvent (below) whose type()
@@ -44,8 +45,9 @@ enum { AdStateMessage = 1124 }; /* message number of state notifications */
 BILLBRD32_API int32_t AdGetVersion(void);
 
 /* Creates a banner window at x, y (parent client coordinates), at least 1 x 1 pixels, and
-   starts its worker. clientId: at most 255 bytes are kept. parent: QWidget*; a child window
-   needs one, so with a null parent the control runs without a window. Returns null when
+   starts its worker. clientId: at most 255 bytes are kept; requests carry it percent-encoded
+   where the request line needs it, so the server decodes it unchanged. parent: QWidget*; a child
+   window needs one, so with a null parent the control runs without a window. Returns null when
    called without a QApplication or off its GUI thread. */
 BILLBRD32_API BannerControl* AdCreateControl(const char* clientId, void* parent, int32_t x,
                                              int32_t y, int32_t width, int32_t height);
@@ -62,9 +64,12 @@ BILLBRD32_API int32_t AdMoveWindow(BannerControl* control, int32_t x, int32_t y,
 
 /* Adds a GIF shown while the server has no banners for us. link may be null (the banner
    network's default address); at most 255 bytes are kept. At most 256 images. 1 or 0.
-   Banner-sized ceilings: a canvas wider or taller than 2048 pixels is refused, and so is an
-   image whose decoded frames would take the control past 32 MB (inserted images and the
-   downloaded banner together); AdInsertGIF refuses a file above 32 MB without reading it. */
+   The answer comes from the file's structure; the frames are decoded afterwards on a thread of
+   the control, so the call returns without decoding (the data is copied; the caller keeps its
+   buffer). Banner-sized ceilings: a canvas wider or taller than 2048 pixels is refused, and so
+   is an image whose decoded frames, or its file when that is larger, would take the control
+   past 32 MB (inserted images and the downloaded banner together); a file above 32 MB is
+   refused without being read. */
 BILLBRD32_API int32_t AdInsertGIF(BannerControl* control, const char* path, const char* link);
 BILLBRD32_API int32_t AdInsertGIFFromMemory(BannerControl* control, const void* data,
                                             int32_t length, const char* link);
@@ -75,7 +80,9 @@ BILLBRD32_API uint32_t AdGetCount(BannerControl* control);
 /* Stops the worker (waiting at most about 5 s), frees the control, gives its memory back to
    the system and destroys its window. The handle must not be used afterwards. Returns 1.
    A worker that could not stop in time finishes on its own; unloading the library waits for
-   it, so the library may be unloaded right after release. */
+   it, so the library may be unloaded right after release, from any thread. Unloaded on another
+   thread after a release off the GUI thread, the library waits up to 5 s for the GUI thread to
+   remove the window; unload on the GUI thread to need no wait. */
 BILLBRD32_API int32_t AdReleaseControl(BannerControl* control);
 
 #ifdef __cplusplus

@@ -40,6 +40,16 @@ BILLBRD32_API void billbrd32_test_hold_frames(int32_t hold);
 /* Number of workers stopped by billbrd32_test_hold_frames right now. */
 BILLBRD32_API int32_t billbrd32_test_frames_held(void);
 
+/* While held, inserted images wait before they are decoded (until held no more, or their
+   control is released). */
+BILLBRD32_API void billbrd32_test_hold_decoding(int32_t hold);
+
+/* Number of inserted images waiting to be decoded because of billbrd32_test_hold_decoding. */
+BILLBRD32_API int32_t billbrd32_test_decodes_held(void);
+
+/* Inserted images of the control not yet decoded; -1 for an unknown handle. */
+BILLBRD32_API int32_t billbrd32_test_inserted_pending(BannerControl* control);
+
 /* Frames the control's worker has advanced to, and of those drawn into its canvas, so far;
    -1 for an unknown handle. */
 BILLBRD32_API int32_t billbrd32_test_frames_advanced(BannerControl* control);

@@ -9,8 +9,13 @@ namespace billbrd {
 
 namespace {
 // Below this a store comes from the ordinary heap, which reuses freed blocks without faults.
-constexpr size_t kMapThreshold = size_t(4) << 20;
+// Stores are decoded on the library's own threads, though, where heap memory would stay with the
+// thread's arena after it is freed; so all but small ones are mappings of their own.
+constexpr size_t kMapThreshold = size_t(64) << 10;
+// From here a store is rounded to huge pages.
+constexpr size_t kHugeFrom = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kPage = 4096;
 } // namespace
 
 void* mapBlock(size_t bytes) {
@@ -29,16 +34,16 @@ FrameStore::FrameStore(size_t bytes) {
         m_data = new uint8_t[bytes];
         return;
     }
-    const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t unit = bytes < kHugeFrom ? kPage : kHugePage;
+    const size_t mapped = (bytes + unit - 1) / unit * unit;
     void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    // Both are hints: without huge pages or prefaulting the store still works, page by page.
-    madvise(p, mapped, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    madvise(p, mapped, MADV_POPULATE_WRITE);
-#endif
     m_data = static_cast<uint8_t*>(p);
     m_mapped = mapped;
+    // A hint: without huge pages the store still works, page by page. It is not faulted in
+    // ahead in one call: that would hold the process's memory map for the whole store, and
+    // the host's GUI thread waits on it for every mapping of its own.
+    if (bytes >= kHugeFrom) madvise(p, mapped, MADV_HUGEPAGE);
 }
 
 FrameStore& FrameStore::operator=(FrameStore&& other) noexcept {
@@ -489,6 +494,17 @@ std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length, int64_t 
         return decode(data, length, maxFrameBytes);
     } catch (const std::bad_alloc&) {
         return nullptr;
+    }
+}
+
+int64_t gifCheck(const uint8_t* data, size_t length, int64_t maxFrameBytes) {
+    try {
+        GifImage img;
+        std::vector<ImageRecord> records;
+        if (!readStructure(data, length, maxFrameBytes, img, records)) return -1;
+        return int64_t(img.width) * img.height * int64_t(records.size());
+    } catch (const std::bad_alloc&) {
+        return -1;
     }
 }
 

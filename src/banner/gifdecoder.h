@@ -27,9 +27,10 @@ struct GifFrame {
     int32_t disposal = 0;
 };
 
-// Memory for every frame of an image. Large stores are mapped directly from the system (asking
-// for huge pages where it offers them), so touching them costs a few faults rather than
-// thousands, and freeing them hands the memory straight back.
+// Memory for every frame of an image (the library also keeps inserted files in one until they
+// are decoded). All but small stores are mapped directly from the system, so freeing them hands
+// the memory straight back whichever thread made them; large ones ask for huge pages, so touching
+// them costs a few faults rather than thousands where the system offers them.
 class FrameStore {
 public:
     FrameStore() = default;
@@ -104,6 +105,11 @@ inline int32_t gifStride(int32_t width) {
 // ceiling or frames that together need more than maxFrameBytes.
 std::unique_ptr<GifImage> gifDecode(const uint8_t* data, size_t length,
                                     int64_t maxFrameBytes = kMaxFrameBytes);
+
+// What gifDecode would make of the data, found from the file's block structure alone without
+// decoding a pixel: the bytes of the frames it would decode, or -1 when it would reject the data.
+// (Only running short of memory while decoding can still make gifDecode fail.)
+int64_t gifCheck(const uint8_t* data, size_t length, int64_t maxFrameBytes = kMaxFrameBytes);
 
 // Makes the next frame current (wrapping) and renders it; creates the render buffer with frame
 // 0 on first use. Returns the render buffer.

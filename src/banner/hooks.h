@@ -29,6 +29,8 @@ int transferTotalMs();
 // Called by the worker halfway through converting a frame, outside the control's lock; waits
 // while the tests hold frames back.
 void midFrame(BannerControl& control);
+// Called before an inserted image is decoded; waits while the tests hold decoding back.
+void beforeDecode(BannerControl& control);
 #else
 constexpr int timeDivisor() {
     return 1;
@@ -50,6 +52,7 @@ constexpr int transferTotalMs() {
     return 0;
 }
 inline void midFrame(BannerControl&) {}
+inline void beforeDecode(BannerControl&) {}
 #endif
 
 } // namespace billbrd::hooks

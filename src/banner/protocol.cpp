@@ -32,6 +32,26 @@ std::string quotedAfter(const std::string& text, const char* primary, const char
     return text.substr(open + 1, std::min(close - open - 1, kAddressCapacity - 1));
 }
 
+// The identifier as the query's first field: bytes that the request line cannot carry, or that
+// a server would read as syntax ('+' separates the fields, '%' escapes, '#' ends the address),
+// are percent-encoded, so that the server decodes exactly the identifier it was given.
+std::string queryField(const char* text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+            std::strchr("-._~!$'()*,;:@/", ch)) {
+            out += char(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ParsedReply parseReply(const uint8_t* data, size_t length) {
@@ -92,13 +112,13 @@ std::string requestAddress(const std::string& server, const std::string& path) {
 std::string listRequestPath(const char* clientId, int language, uint32_t tick) {
     char tail[48];
     std::snprintf(tail, sizeof tail, "+%d+%d", language, int(tick % 1000 + 20000001));
-    return std::string("/cgi-bin/conreq?") + (clientId ? clientId : "") + tail;
+    return "/cgi-bin/conreq?" + queryField(clientId) + tail;
 }
 
 std::string descriptionRequestPath(const char* clientId, int language, int index, uint32_t tick) {
     char tail[64];
     std::snprintf(tail, sizeof tail, "+%d+%d+%d", language, index, int(tick));
-    return std::string("/cgi-bin/adreq?") + (clientId ? clientId : "") + tail;
+    return "/cgi-bin/adreq?" + queryField(clientId) + tail;
 }
 
 std::string resolveImageAddress(const std::string& server, const std::string& address) {

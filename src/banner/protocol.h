@@ -43,6 +43,7 @@ bool isWebAddress(const char* address);
 // "http://host[:port]" + path, or empty when the result would not fit in 255 characters.
 std::string requestAddress(const std::string& server, const std::string& path);
 
+// Request paths; the client identifier travels percent-encoded where the request line needs it.
 std::string listRequestPath(const char* clientId, int language, uint32_t tick);
 std::string descriptionRequestPath(const char* clientId, int language, int index, uint32_t tick);
 

@@ -26,6 +26,8 @@ std::mutex frameMutex;
 std::condition_variable frameWake;
 bool holdingFrames = false;
 int framesHeld = 0;
+bool holdingDecodes = false;
+int decodesHeld = 0;
 
 } // namespace
 
@@ -66,6 +68,15 @@ void midFrame(BannerControl& c) {
     while (holdingFrames && c.running.load())
         frameWake.wait_for(lk, std::chrono::milliseconds(20));
     --framesHeld;
+}
+
+void beforeDecode(BannerControl& c) {
+    std::unique_lock lk(frameMutex);
+    if (!holdingDecodes) return;
+    ++decodesHeld;
+    while (holdingDecodes && c.running.load())
+        frameWake.wait_for(lk, std::chrono::milliseconds(20));
+    --decodesHeld;
 }
 
 } // namespace billbrd::hooks
@@ -128,5 +139,28 @@ BILLBRD32_API int32_t billbrd32_test_frames_advanced(BannerControl* handle) {
 BILLBRD32_API int32_t billbrd32_test_frames_drawn(BannerControl* handle) {
     auto c = findControl(handle);
     return c ? c->framesDrawn.load() : -1;
+}
+
+BILLBRD32_API void billbrd32_test_hold_decoding(int32_t hold) {
+    {
+        std::lock_guard g(hooks::frameMutex);
+        hooks::holdingDecodes = hold != 0;
+    }
+    hooks::frameWake.notify_all();
+}
+
+BILLBRD32_API int32_t billbrd32_test_decodes_held(void) {
+    std::lock_guard g(hooks::frameMutex);
+    return hooks::decodesHeld;
+}
+
+BILLBRD32_API int32_t billbrd32_test_inserted_pending(BannerControl* handle) {
+    auto c = findControl(handle);
+    if (!c) return -1;
+    std::lock_guard g(c->lock);
+    int32_t pending = 0;
+    for (const auto& entry : c->inserted)
+        pending += entry->state != InsertedImage::Decode::Done;
+    return pending;
 }
 }

@@ -76,12 +76,14 @@ void moveWindow(const Control& c, int x, int y, int w, int h) {
 void requestRepaint(const Control& c) {
     if (c->repaintQueued.exchange(true)) return;
     onGui(c, [](BannerControl& c) {
-        {
-            std::lock_guard g(c.wakeMutex);
-            c.repaintQueued = false;
+        // The paint lets the worker go on once it has let go of the frame (BannerWindow), so
+        // the worker never draws into a picture a paint holds; a banner with nothing on the
+        // screen to paint lets it go on at once.
+        if (c.window && c.window->isVisible() && !c.window->visibleRegion().isEmpty()) {
+            c.window->update();
+            return;
         }
-        c.wake.notify_all(); // a frame may be waiting for this
-        if (c.window) c.window->update();
+        repaintDone(c);
     });
 }
 
@@ -350,6 +352,35 @@ void showFallback(const Control& c, GifImage& img) {
     }
 }
 
+// Decodes an inserted image claimed by the caller (state Running) and publishes it. Only the
+// control's lock is shared; the decode runs outside it.
+void decodeInserted(BannerControl& c, InsertedImage& entry) {
+    hooks::beforeDecode(c);
+    auto img = gifDecode(entry.file.data(), size_t(entry.fileBytes));
+    FrameStore file;
+    {
+        std::lock_guard g(c.lock);
+        entry.image = std::move(img);
+        file = std::move(entry.file); // freed outside the lock
+        entry.state = InsertedImage::Decode::Done;
+    }
+    c.decoded.notify_all();
+}
+
+// An inserted image's frames for showing: decoded by the decoder thread (waiting for it when it
+// is on this one), or here when it has not got to it. Null when decoding failed.
+GifImage* insertedFrames(BannerControl& c, InsertedImage& entry) {
+    {
+        std::unique_lock lk(c.lock);
+        c.decoded.wait(lk, [&] { return entry.state != InsertedImage::Decode::Running; });
+        if (entry.state == InsertedImage::Decode::Done) return entry.image.get();
+        entry.state = InsertedImage::Decode::Running;
+    }
+    decodeInserted(c, entry);
+    std::lock_guard g(c.lock);
+    return entry.image.get();
+}
+
 void lowerPriority() {
     const id_t tid = id_t(syscall(SYS_gettid));
     errno = 0;
@@ -387,18 +418,23 @@ void runWorker(const Control& c) {
         }
         if (!c->running) break;
         if (c->state != 2) {
-            GifImage* insertedImage = nullptr;
+            InsertedImage* entry = nullptr;
             {
                 std::lock_guard g(c->lock);
                 if (!c->inserted.empty()) {
                     if (index >= c->inserted.size()) index = 0;
-                    insertedImage = c->inserted[size_t(index)].get();
-                    const char* link = insertedImage->link;
-                    copyField(c->reply.link, kAddressCapacity, link, strnlen(link, 255));
+                    entry = c->inserted[size_t(index)].get();
                 }
             }
-            if (insertedImage) {
-                showFallback(c, *insertedImage);
+            if (entry) {
+                if (GifImage* img = insertedFrames(*c, *entry)) {
+                    {
+                        std::lock_guard g(c->lock);
+                        copyField(c->reply.link, kAddressCapacity, entry->link,
+                                  strnlen(entry->link, 255));
+                    }
+                    showFallback(c, *img);
+                }
                 std::lock_guard g(c->lock);
                 index = c->inserted.empty() ? 0 : uint32_t((index + 1) % c->inserted.size());
             } else if (c->current) {
@@ -441,6 +477,42 @@ void workerMain(Control c) {
         c->done = true;
     }
     c->wake.notify_all();
+}
+
+namespace {
+
+InsertedImage* firstPending(BannerControl& c) {
+    for (auto& entry : c.inserted)
+        if (entry->state == InsertedImage::Decode::Pending) return entry.get();
+    return nullptr;
+}
+
+} // namespace
+
+void decoderMain(Control c) {
+    pthread_setname_np(pthread_self(), "billbrd32 gif");
+    lowerPriority();
+    for (;;) {
+        InsertedImage* next = nullptr;
+        {
+            std::unique_lock lk(c->lock);
+            c->decoded.wait(lk, [&] {
+                next = firstPending(*c);
+                return next || !c->running;
+            });
+            if (!c->running) return;
+            next->state = InsertedImage::Decode::Running;
+        }
+        decodeInserted(*c, *next);
+    }
+}
+
+void joinDecoder(BannerControl& c) {
+    // Taking the lock once makes sure the decoder sees the cleared running flag: it is either
+    // about to test it or already waiting for this notification.
+    { std::lock_guard g(c.lock); }
+    c.decoded.notify_all();
+    if (c.decoder.joinable()) c.decoder.join();
 }
 
 } // namespace billbrd

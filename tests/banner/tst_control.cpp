@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtTest>
 #include <atomic>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
 
@@ -96,6 +97,50 @@ testgif::Bytes solidGif(int w, int h, uint32_t rgb) {
     return g.finish();
 }
 
+// The exports of the library the program folder ships, loaded by file name as a host loads
+// them. The sanitizer build links the library's sources instead and hands out those.
+struct ShippedLibrary {
+    decltype(&AdCreateControl) create = &AdCreateControl;
+    decltype(&AdInsertGIF) insertFile = &AdInsertGIF;
+    decltype(&AdInsertGIFFromMemory) insert = &AdInsertGIFFromMemory;
+    decltype(&AdGetState) state = &AdGetState;
+    decltype(&AdReleaseControl) release = &AdReleaseControl;
+
+    bool load() {
+#ifndef BILLBRD32_STATIC_TEST
+        if (!lib.load()) return false;
+        resolve(create, "AdCreateControl");
+        resolve(insertFile, "AdInsertGIF");
+        resolve(insert, "AdInsertGIFFromMemory");
+        resolve(state, "AdGetState");
+        resolve(release, "AdReleaseControl");
+#endif
+        return create && insertFile && insert && state && release;
+    }
+    QString error() const {
+        return lib.errorString();
+    }
+
+private:
+    template <class F> void resolve(F& f, const char* name) {
+        f = reinterpret_cast<F>(lib.resolve(name));
+    }
+    QLibrary lib{QStringLiteral(KORVEL_BIN_DIR "/billbrd32")};
+};
+
+// A 1 x 1 picture made about `bytes` long by a comment it carries.
+testgif::Bytes paddedGif(size_t bytes) {
+    testgif::Bytes b = testgif::simpleGif(1, 1);
+    b.pop_back(); // the trailer comes after the comment
+    b.insert(b.end(), {0x21, 0xFE});
+    for (size_t n = 0; n < bytes; n += 256) {
+        b.push_back(255);
+        b.insert(b.end(), 255, uint8_t('x'));
+    }
+    b.insert(b.end(), {0x00, 0x3B});
+    return b;
+}
+
 // Records the sizes a widget takes, without repeats.
 class SizeLog : public QObject {
 public:
@@ -127,8 +172,11 @@ private slots:
     void cleanup();
     void exportsByName();
     void workerThreadCarriesTheLibraryName();
+    void leavesTheHostsRandomNumbersAlone();
     void listReply_data();
     void listReply();
+    void clientIdentifierReachesTheServerUnchanged_data();
+    void clientIdentifierReachesTheServerUnchanged();
     void descriptionsCycleThroughTheBanners();
     void animatedBannersRotateWhileVisible_data();
     void animatedBannersRotateWhileVisible();
@@ -145,6 +193,7 @@ private slots:
     void paintingNeverWaitsForAFrameBeingDrawn();
     void framesShareOneRepaint();
     void controlHoldsAtMost32MbOfFrames();
+    void insertLeavesDecodingToTheLibrarysThreads();
     void releaseGivesTheMemoryBack();
     void insertValidatesInput();
     void clickOpensOnlyWebAddresses_data();
@@ -173,6 +222,7 @@ void ControlTest::init() {
     billbrd32_test_set_transfer_limits(0, 0);
     billbrd32_test_set_resolver_delay(0);
     billbrd32_test_hold_frames(0);
+    billbrd32_test_hold_decoding(0);
     host_ = std::make_unique<Host>();
     host_->resize(400, 300);
     host_->show();
@@ -198,11 +248,11 @@ void ControlTest::exportsByName() {
     QVERIFY(!lib.resolve("_ZN7billbrd9gifDecodeEPKhml")); // internals stay hidden
     // The test seams are only in the testing variant: nothing in a host's process can switch
     // off the shipped library's online check.
-    for (const char* seam :
-         {"billbrd32_test_set_host_address", "billbrd32_test_set_time_divisor",
-          "billbrd32_test_live_workers", "billbrd32_test_set_resolver_delay",
-          "billbrd32_test_hold_next_worker", "billbrd32_test_set_transfer_limits",
-          "billbrd32_test_hold_frames", "billbrd32_test_frames_drawn"})
+    for (const char* seam : {"billbrd32_test_set_host_address", "billbrd32_test_set_time_divisor",
+                             "billbrd32_test_live_workers", "billbrd32_test_set_resolver_delay",
+                             "billbrd32_test_hold_next_worker",
+                             "billbrd32_test_set_transfer_limits", "billbrd32_test_hold_frames",
+                             "billbrd32_test_frames_drawn", "billbrd32_test_hold_decoding"})
         QVERIFY2(!lib.resolve(seam), seam);
 #endif
 }
@@ -213,6 +263,20 @@ void ControlTest::workerThreadCarriesTheLibraryName() {
     BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 10, 10);
     QTRY_COMPARE(threadsNamed("billbrd32"), before + 1);
     AdReleaseControl(c);
+}
+
+void ControlTest::leavesTheHostsRandomNumbersAlone() {
+    ShippedLibrary lib;
+    QVERIFY2(lib.load(), qPrintable(lib.error()));
+    qputenv("KORVELHTML_BANNER_SERVER", "127.0.0.1:1"); // nothing listens there
+    std::srand(42);
+    const QList<int> expected = {std::rand(), std::rand(), std::rand()};
+    std::srand(42);
+    BannerControl* c = lib.create(kClient, host_.get(), 0, 0, 10, 10);
+    QVERIFY(c);
+    const QList<int> drawn = {std::rand(), std::rand(), std::rand()};
+    lib.release(c);
+    QCOMPARE(drawn, expected);
 }
 
 void ControlTest::listReply_data() {
@@ -258,6 +322,41 @@ void ControlTest::listReply() {
     if (state == 2) // the banner window takes the image's size at the control's position
         QTRY_COMPARE(bannerOf(host_.get())->geometry(), QRect(2, 76, 12, 7));
     QCOMPARE(AdReleaseControl(c), 1);
+}
+
+void ControlTest::clientIdentifierReachesTheServerUnchanged_data() {
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("space") << QByteArray("korvel html");
+    QTest::newRow("fragment mark") << QByteArray("korvel#html");
+    QTest::newRow("escape-like") << QByteArray("korvel%41html%");
+    QTest::newRow("separator and query marks") << QByteArray("a+b?c&d=e");
+    QTest::newRow("code page 949") << QByteArray("\xC7\xD1\xB1\xDB.html");
+    QTest::newRow("control characters") << QByteArray("a\tb\r\nc\x7F");
+}
+
+void ControlTest::clientIdentifierReachesTheServerUnchanged() {
+    // The server reads the identifier as the query's first field, percent-decoded.
+    QFETCH(QByteArray, id);
+    LoopServer server([](const std::string& path) -> std::optional<std::string> {
+        if (path.rfind("/cgi-bin/conreq?", 0) == 0) return page("<TITLE>1PLEXO</TITLE>");
+        return page("<TITLE>0PLEXO</TITLE>");
+    });
+    qputenv("KORVELHTML_BANNER_SERVER", server.address().c_str());
+    BannerControl* c = AdCreateControl(id.constData(), host_.get(), 0, 0, 0, 0);
+    auto received = [&](const char* prefix) -> QByteArray {
+        for (const std::string& p : server.paths())
+            if (p.rfind(prefix, 0) == 0) return QByteArray::fromStdString(p);
+        return {};
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!received("/cgi-bin/adreq?").isEmpty(), 20000);
+    AdReleaseControl(c);
+    for (const char* prefix : {"/cgi-bin/conreq?", "/cgi-bin/adreq?"}) {
+        const QByteArray path = received(prefix);
+        for (char ch : path)
+            QVERIFY2(ch > ' ' && ch < 0x7F && ch != '#', path.constData());
+        const QByteArray field = path.mid(int(strlen(prefix))).split('+').value(0);
+        QCOMPARE(QByteArray::fromPercentEncoding(field), id);
+    }
 }
 
 void ControlTest::descriptionsCycleThroughTheBanners() {
@@ -653,6 +752,40 @@ void ControlTest::controlHoldsAtMost32MbOfFrames() {
     AdReleaseControl(c);
 }
 
+void ControlTest::insertLeavesDecodingToTheLibrarysThreads() {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's allocator keeps its own accounts of memory");
+#endif
+    billbrd32_test_set_host_address("127.0.0.1"); // offline: inserted images are shown
+    billbrd32_test_hold_decoding(1);
+    BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    // Inserting checks the file and returns: the host's thread spends no time on the 32 MB of
+    // frames it decodes to...
+    const testgif::Bytes big = bigCanvas(2048, 2048, 8);
+    const long before = residentMb();
+    QCOMPARE(AdInsertGIFFromMemory(c, big.data(), int32_t(big.size()), nullptr), 1);
+    QTRY_COMPARE(billbrd32_test_decodes_held(), 1);
+    const long after = residentMb();
+    QVERIFY2(after - before < 16, qPrintable(QStringLiteral("%1 -> %2 MB").arg(before).arg(after)));
+    // ...which count against the ceiling all the same...
+    const testgif::Bytes small = solidGif(10, 10, 0xFF);
+    QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 0);
+    // ...and are decoded and shown beside the host's thread.
+    QWidget* banner = bannerOf(host_.get());
+    QVERIFY(banner->size() != QSize(2048, 2048));
+    billbrd32_test_hold_decoding(0);
+    QTRY_COMPARE_WITH_TIMEOUT(banner->size(), QSize(2048, 2048), 20000);
+    AdReleaseControl(c);
+
+    // A file waiting to be decoded counts as what it holds when that is more than its frames.
+    c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
+    const testgif::Bytes padded = paddedGif(size_t(20) << 20);
+    QCOMPARE(AdInsertGIFFromMemory(c, padded.data(), int32_t(padded.size()), nullptr), 1);
+    QCOMPARE(AdInsertGIFFromMemory(c, padded.data(), int32_t(padded.size()), nullptr), 0);
+    QCOMPARE(AdInsertGIFFromMemory(c, small.data(), int32_t(small.size()), nullptr), 1);
+    AdReleaseControl(c);
+}
+
 void ControlTest::releaseGivesTheMemoryBack() {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("the sanitizer's allocator keeps freed memory in quarantine");
@@ -673,7 +806,7 @@ void ControlTest::releaseGivesTheMemoryBack() {
     std::vector<std::unique_ptr<char[]>> hostData;
     for (int round = 0; round < 2; ++round) {
         QList<BannerControl*> made;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             BannerControl* c = AdCreateControl(kClient, host_.get(), 0, 0, 0, 0);
             made << c;
             QCOMPARE(AdInsertGIFFromMemory(c, large.data(), int32_t(large.size()), nullptr), 1);
@@ -682,8 +815,10 @@ void ControlTest::releaseGivesTheMemoryBack() {
                 hostData.push_back(std::make_unique<char[]>(64));
             }
         }
-        for (BannerControl* c : made)
+        for (BannerControl* c : made) {
             QTRY_VERIFY_WITH_TIMEOUT(billbrd32_test_frames_drawn(c) >= 3, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(billbrd32_test_inserted_pending(c), 0, 20000);
+        }
         const long peak = residentMb();
         QVERIFY2(peak - before >= 100,
                  qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(peak)));
@@ -820,6 +955,7 @@ void ControlTest::closingTheWindowReleases() {
     QVERIFY(bannerOf(host_.get())->close());
     QCOMPARE(billbrd32_test_live_workers(), 0);
     QCOMPARE(AdGetState(c), 0);
+    QTRY_VERIFY(!bannerOf(host_.get())); // no window of the library stays behind, hidden
 }
 
 void ControlTest::otherThreadsLeaveTheWindowAlone() {
@@ -848,26 +984,31 @@ void ControlTest::unloadingWaitsForEveryWorker() {
     // In helper processes, as a foreign host: release while the worker waits 6 s for a slow
     // name server, or is held 6.5 s by a step that cannot be interrupted, or never release;
     // then unload the library and live on past the moment a thread left behind would have
-    // woken up.
+    // woken up. And with the shipped library: release from another thread while an animation
+    // plays, then unload before the GUI thread handles any event.
     struct Run {
         const char* scenario;
         const char* ms;
+        const char* library;
         std::unique_ptr<QProcess> process;
-    } runs[] = {{"slow-lookup", "6000", nullptr},
-                {"hold", "6500", nullptr},
-                {"unreleased", "1000", nullptr}};
+    } runs[] = {{"slow-lookup", "6000", BANNER_TESTING_LIBRARY, nullptr},
+                {"hold", "6500", BANNER_TESTING_LIBRARY, nullptr},
+                {"unreleased", "1000", BANNER_TESTING_LIBRARY, nullptr},
+                {"other-thread", "1000", KORVEL_BIN_DIR "/libbillbrd32.so", nullptr}};
     for (Run& r : runs) {
         r.process = std::make_unique<QProcess>();
         r.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         r.process->start(QStringLiteral(BANNER_UNLOAD_HOST),
-                         {QStringLiteral(BANNER_TESTING_LIBRARY), r.scenario, r.ms});
+                         {QString::fromLocal8Bit(r.library), r.scenario, r.ms});
     }
     QHash<QString, QHash<QString, QString>> results;
     for (Run& r : runs) {
         QVERIFY(r.process->waitForFinished(60000));
         const QString out = QString::fromLocal8Bit(r.process->readAllStandardOutput());
-        QCOMPARE(r.process->exitStatus(), QProcess::NormalExit); // no crash after unloading
-        QVERIFY2(r.process->exitCode() == 0, qPrintable(out));
+        const QString what = QStringLiteral("%1:\n%2").arg(QLatin1String(r.scenario), out);
+        // No crash after unloading.
+        QVERIFY2(r.process->exitStatus() == QProcess::NormalExit, qPrintable(what));
+        QVERIFY2(r.process->exitCode() == 0, qPrintable(what));
         for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
             results[r.scenario][line.section('=', 0, 0)] = line.section('=', 1);
     }
@@ -889,6 +1030,14 @@ void ControlTest::unloadingWaitsForEveryWorker() {
     QCOMPARE(unreleased["mapped_after_unload"], QStringLiteral("0"));
     QCOMPARE(unreleased["windows_after_unload"], QStringLiteral("0"));
     QCOMPARE(unreleased["survived"], QStringLiteral("1"));
+    // Released from another thread: nothing of the library was left queued for the GUI thread.
+    const auto& otherThread = results["other-thread"];
+    QCOMPARE(otherThread["inserted"], QStringLiteral("1"));
+    QCOMPARE(otherThread["shown"], QStringLiteral("1"));
+    QCOMPARE(otherThread["release"], QStringLiteral("1"));
+    QCOMPARE(otherThread["mapped_after_unload"], QStringLiteral("0"));
+    QCOMPARE(otherThread["windows_after_unload"], QStringLiteral("0"));
+    QCOMPARE(otherThread["survived"], QStringLiteral("1"));
 #endif
 }
 

@@ -210,8 +210,11 @@ void GifDecoderTest::signatureAndTruncation_data() {
 void GifDecoderTest::signatureAndTruncation() {
     QFETCH(QByteArray, data);
     QFETCH(bool, accepted);
-    auto img = gifDecode(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    auto img = gifDecode(bytes, size_t(data.size()));
     QCOMPARE(img != nullptr, accepted);
+    // The check the library answers inserts with agrees, without decoding.
+    QCOMPARE(gifCheck(bytes, size_t(data.size())), img ? img->frameBytes() : -1);
 }
 
 void GifDecoderTest::transparentPatchShowsPreviousFrame() {
@@ -489,12 +492,14 @@ void GifDecoderTest::sizeCeilings() {
     auto img = gifDecode(file.data(), file.size(), budget);
     QCOMPARE(img != nullptr, accepted);
     if (img) QCOMPARE(img->frameBytes(), qint64(width) * height * frames);
+    QCOMPARE(gifCheck(file.data(), file.size(), budget), img ? img->frameBytes() : -1);
 
     // A sub-image larger than any canvas accepted is refused even on a small canvas.
     Writer big(16, 16, {0, 0xFFFFFF});
     big.image(0, 0, 4096, 1025, Bytes(4096 * 1025, 0));
     const Bytes bigFile = big.finish();
     QVERIFY(!gifDecode(bigFile.data(), bigFile.size()));
+    QCOMPARE(gifCheck(bigFile.data(), bigFile.size()), -1);
 }
 
 void GifDecoderTest::framesMatchGiflib_data() {
@@ -530,6 +535,7 @@ void GifDecoderTest::framesMatchGiflib() {
     QVERIFY(!expected.frames.empty());
     auto img = decode(file);
     QVERIFY(img);
+    QCOMPARE(gifCheck(file.data(), file.size()), img->frameBytes());
     QCOMPARE(img->width, expected.width);
     QCOMPARE(img->height, expected.height);
     QCOMPARE(size_t(img->frameCount()), expected.frames.size());

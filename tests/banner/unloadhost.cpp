@@ -1,12 +1,15 @@
 // A foreign host in its own process: loads the banner library by file name, creates a control,
 // releases it while its worker is held up, unloads the library and lives on long enough for any
 // thread left behind to run into the unloaded code.
-//   banner_unload_host <library> slow-lookup|hold|unreleased <ms>
+//   banner_unload_host <library> slow-lookup|hold|unreleased|other-thread <ms>
 // "unreleased" never releases its control: unloading must take the control's window and
-// worker along.
+// worker along. "other-thread" plays an animation, releases the control from a thread of its
+// own and unloads the library before the GUI thread handles another event (it needs none of the
+// testing variant's seams, so it runs the shipped library).
 // Prints key=value lines; exits 0 when everything went as a host expects.
 #include "billbrd32.h"
 #include "billbrd32_testing.h"
+#include "gifwriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +19,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <dlfcn.h>
+#include <thread>
 
 namespace {
 
@@ -29,6 +33,29 @@ bool mapped(const char* path) {
     if (!maps.open(QIODevice::ReadOnly)) return true;
     const QByteArray name = QFileInfo(QFile::decodeName(path)).canonicalFilePath().toLocal8Bit();
     return maps.readAll().contains(name);
+}
+
+// Two frames, 20 ms apart: the worker keeps handing repaints to the GUI thread.
+testgif::Bytes animation() {
+    testgif::Writer g(40, 30, {0xFF0000, 0x00FF00, 0x0000FF});
+    for (int f = 0; f < 2; ++f) {
+        g.control(2, -1);
+        g.image(0, 0, 40, 30, testgif::solid(40, 30, uint8_t(f + 1)));
+    }
+    return g.finish();
+}
+
+// Waits, handling events, until the banner window has taken the animation's size.
+bool bannerShown(QWidget& host) {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        auto* banner = host.findChild<QWidget*>(QStringLiteral("plexo32"));
+        if (banner && banner->size() == QSize(40, 30)) return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 } // namespace
@@ -47,6 +74,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto create = symbol<decltype(&AdCreateControl)>(lib, "AdCreateControl");
+    auto insert = symbol<decltype(&AdInsertGIFFromMemory)>(lib, "AdInsertGIFFromMemory");
     auto release = symbol<decltype(&AdReleaseControl)>(lib, "AdReleaseControl");
     auto workers =
         symbol<decltype(&billbrd32_test_live_workers)>(lib, "billbrd32_test_live_workers");
@@ -56,7 +84,9 @@ int main(int argc, char** argv) {
         lib, "billbrd32_test_set_resolver_delay");
     auto hold =
         symbol<decltype(&billbrd32_test_hold_next_worker)>(lib, "billbrd32_test_hold_next_worker");
-    if (!create || !release || !workers || !lookups || !delay || !hold) return 2;
+    const bool otherThread = scenario == "other-thread";
+    if (!create || !insert || !release) return 2;
+    if (!otherThread && (!workers || !lookups || !delay || !hold)) return 2;
 
     if (scenario == "slow-lookup")
         delay(ms);
@@ -74,13 +104,22 @@ int main(int argc, char** argv) {
             QThread::msleep(5);
         std::printf("lookup_waiting=%d\n", lookups());
     }
+    if (otherThread) {
+        const testgif::Bytes gif = animation();
+        std::printf("inserted=%d\n", insert(c, gif.data(), int32_t(gif.size()), nullptr));
+        std::printf("shown=%d\n", bannerShown(window) ? 1 : 0);
+    }
     QElapsedTimer t;
     t.start();
-    if (scenario != "unreleased") {
+    if (otherThread) {
+        int32_t released = 0;
+        std::thread([&] { released = release(c); }).join();
+        std::printf("release=%d\n", released);
+    } else if (scenario != "unreleased") {
         std::printf("release=%d\n", release(c));
         std::printf("release_ms=%lld\n", static_cast<long long>(t.elapsed()));
     }
-    std::printf("workers_after_release=%d\n", workers());
+    if (workers) std::printf("workers_after_release=%d\n", workers());
     t.restart();
     const int closed = dlclose(lib);
     std::printf("unload=%d\nunload_ms=%lld\n", closed, static_cast<long long>(t.elapsed()));
@@ -90,7 +129,9 @@ int main(int argc, char** argv) {
     window.update(); // paints with no stale banner window
     std::fflush(stdout);
     // Whatever the library left running would wake up within this time and crash the host.
-    while (clock.elapsed() < ms + 700) {
+    QElapsedTimer after;
+    after.start();
+    while (clock.elapsed() < ms + 700 || after.elapsed() < 700) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }
