@@ -74,6 +74,7 @@ private slots:
     void wizardTabs_data();
     void wizardTabs();
     void wordWrap();
+    void tagCompletionFromTheKeyboardMenu();
     void everyControlHasAName();
     void dialogsNameTheirControls_data();
     void dialogsNameTheirControls();
@@ -599,6 +600,41 @@ void TestMainWindow::wordWrap() {
     QCOMPARE(m_form->Text1->RightMargin(), 99999);
     QCOMPARE(m_form->Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
     QTRY_VERIFY(m_form->Text1->hasFocus());
+}
+
+void TestMainWindow::tagCompletionFromTheKeyboardMenu() {
+    // The tag list of the program folder, so that the pop-up has something to show.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("set")));
+    QFile tags(m_dir->filePath(QStringLiteral("set/autotag.aaa")));
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    tags.write("table\r\ntd\r\n");
+    tags.close();
+    makeForm();
+    m_form->Text1->SetFocus();
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    // Alt+T through the window, as the keyboard sends it: the menu bar opens the Tools menu.
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(m_form->Tool->isVisible());
+    QVERIFY(m_form->item("T10")->isEnabled());
+    QTest::keyClick(m_form->Tool, Qt::Key_G);
+    QTRY_VERIFY(!m_form->Tool->isVisible());
+    QTRY_VERIFY(m_form->Text2->isVisible());
+    QVERIFY(m_form->Text2->hasFocus());
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<"));
+    // A menu opened from the keyboard while the pop-up is open leaves it open.
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(m_form->Tool->isVisible());
+    QTest::keyClick(m_form->Tool, Qt::Key_Escape);
+    QTRY_VERIFY(!m_form->Tool->isVisible());
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(m_form->Text2->hasFocus());
+    QVERIFY(m_form->Text2->isVisible());
+    QTest::keyClick(m_form->Text2, Qt::Key_Escape);
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    QVERIFY(!m_form->Text2->isVisible());
+    // Leaving the source window for another control still greys the item.
+    m_form->Combo1->setFocus();
+    QTRY_VERIFY(!m_form->item("T10")->isEnabled());
 }
 
 void TestMainWindow::bannerCallsAndRelease() {
