@@ -159,6 +159,20 @@ int buttonMask(Qt::MouseButtons b) {
            ((b & Qt::MiddleButton) ? 4 : 0);
 }
 
+// The desktop's own keys, and the usual ones everywhere: Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z
+// redo, whichever the desktop's key scheme names.
+bool isUndoKey(const QKeyEvent* e) {
+    return e->matches(QKeySequence::Undo) ||
+           e->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+}
+
+bool isRedoKey(const QKeyEvent* e) {
+    const QKeyCombination key = e->keyCombination();
+    return e->matches(QKeySequence::Redo) ||
+           key == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
 bool inSet(QChar ch, QStringView set) {
     if (ch.unicode() == kParagraph) return set.contains(u'\r') || set.contains(u'\n');
     return set.contains(QChar(DocumentText::original(ch.unicode())));
@@ -879,8 +893,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             if (fits(2)) c.insertText(QStringLiteral("\n"));
             break;
         default:
-            if ((code >= 0x20 || code == 9) && fits(1))
+            if ((code >= 0x20 || code == 9) && fits(1)) {
+                // Overwrite typing replaces the character after the caret, never a line break.
+                if (overwriteMode() && !c.hasSelection() && !c.atBlockEnd()) c.deleteChar();
                 c.insertText(QString(QChar(char16_t(code))));
+            }
             break;
         }
         setTextCursor(c);
@@ -913,10 +930,15 @@ void RichTextBox::keyPressEvent(QKeyEvent* e) {
             return;
         }
     }
-    const bool undo = e->matches(QKeySequence::Undo);
-    if ((undo || e->matches(QKeySequence::Redo)) && !isReadOnly() &&
-        document()->isUndoRedoEnabled()) {
+    const bool undo = isUndoKey(e);
+    if ((undo || isRedoKey(e)) && !isReadOnly() && document()->isUndoRedoEnabled()) {
         stepHistory(!undo);
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Insert && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        emit overwriteModeChanged(overwriteMode());
         e->accept();
         return;
     }

@@ -135,6 +135,8 @@ signals:
     void MouseUp(int button, int shift, float x, float y);
     void GotFocus();
     void LostFocus();
+    // The Insert key switched between insert and overwrite typing.
+    void overwriteModeChanged(bool overwrite);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -27,6 +28,11 @@ QStringList readList(const QString& path) {
     QStringList entries = TextFile::readDataLines(path).value_or(QStringList());
     entries.removeAll(QString());
     return entries;
+}
+// The focus leaves for a menu: a pop-up menu opened by the mouse, or the menu bar entered from
+// the keyboard (Alt, or an Alt+letter access key). It comes back when the menu closes.
+bool isMenuFocus(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
 }
 } // namespace
 
@@ -64,8 +70,9 @@ Completion::Completion(const Widgets& widgets, const QString& programDir, bool& 
         if (!m_open || m_opening || !now) return;
         if (old != m_widgets.Text2 && old != m_widgets.List2) return;
         if (now == m_widgets.Text2 || now == m_widgets.List2 || now == m_widgets.Text1) return;
-        // Menus and the input method's windows come and go without leaving the pop-up.
-        if (now->window()->windowType() == Qt::Popup) return;
+        // Menus and the input method's windows come and go without leaving the pop-up; a menu
+        // opened from the keyboard takes the focus into the menu bar first.
+        if (now->window()->windowType() == Qt::Popup || qobject_cast<QMenuBar*>(now)) return;
         close();
     });
 }
@@ -323,8 +330,7 @@ bool Completion::eventFilter(QObject* watched, QEvent* event) {
             setT10Enabled(true);
         } else if (type == QEvent::FocusOut) {
             // A menu opening takes the focus only for a moment; T10 is on that menu.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                setT10Enabled(false);
+            if (!isMenuFocus(static_cast<QFocusEvent*>(event)->reason())) setT10Enabled(false);
         }
         return false;
     }

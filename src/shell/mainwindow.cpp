@@ -355,6 +355,10 @@ void Form1::createControls() {
         StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
         panels[size_t(i)] = panel;
     }
+    // The mode panel lights up while overwrite typing is on, as a key's indicator does.
+    QLabel* mode = panels[4];
+    mode->setEnabled(Text1->overwriteMode());
+    connect(Text1, &RichTextBox::overwriteModeChanged, mode, &QLabel::setEnabled);
 }
 
 void Form1::createMenus() {

@@ -108,6 +108,9 @@ void Start::Timer1_Timer() {
     applySourceFont(text, settings);
     for (size_t i = 0; i < 4; ++i)
         form->T9T[i]->setText(settings.programNames[i]);
+    // Typing goes to the source window from the first key, whatever the window's first control
+    // in tab order is; a modal colour conversion hands the focus back to it.
+    text.SetFocus();
     form->show();
 
     Document& doc = form->document();
@@ -128,6 +131,7 @@ void Start::Timer1_Timer() {
     }
     if (const QString handOff = handOffFilePath(); !handOff.isEmpty()) QFile::remove(handOff);
 
+    text.SetFocus();
     emit started(form);
     close();
 }

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -74,6 +75,10 @@ private slots:
     void wizardTabs_data();
     void wizardTabs();
     void wordWrap();
+    void tagCompletionFromTheKeyboardMenu();
+    void redoKeys_data();
+    void redoKeys();
+    void insertKeyTogglesOverwrite();
     void everyControlHasAName();
     void dialogsNameTheirControls_data();
     void dialogsNameTheirControls();
@@ -599,6 +604,102 @@ void TestMainWindow::wordWrap() {
     QCOMPARE(m_form->Text1->RightMargin(), 99999);
     QCOMPARE(m_form->Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
     QTRY_VERIFY(m_form->Text1->hasFocus());
+}
+
+void TestMainWindow::tagCompletionFromTheKeyboardMenu() {
+    // The tag list of the program folder, so that the pop-up has something to show.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("set")));
+    QFile tags(m_dir->filePath(QStringLiteral("set/autotag.aaa")));
+    QVERIFY(tags.open(QIODevice::WriteOnly));
+    tags.write("table\r\ntd\r\n");
+    tags.close();
+    makeForm();
+    m_form->Text1->SetFocus();
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    // Alt+T through the window, as the keyboard sends it: the menu bar opens the Tools menu.
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(m_form->Tool->isVisible());
+    QVERIFY(m_form->item("T10")->isEnabled());
+    QTest::keyClick(m_form->Tool, Qt::Key_G);
+    QTRY_VERIFY(!m_form->Tool->isVisible());
+    QTRY_VERIFY(m_form->Text2->isVisible());
+    QVERIFY(m_form->Text2->hasFocus());
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<"));
+    // A menu opened from the keyboard while the pop-up is open leaves it open.
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(m_form->Tool->isVisible());
+    QTest::keyClick(m_form->Tool, Qt::Key_Escape);
+    QTRY_VERIFY(!m_form->Tool->isVisible());
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(m_form->Text2->hasFocus());
+    QVERIFY(m_form->Text2->isVisible());
+    QTest::keyClick(m_form->Text2, Qt::Key_Escape);
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    QVERIFY(!m_form->Text2->isVisible());
+    // Leaving the source window for another control still greys the item.
+    m_form->Combo1->setFocus();
+    QTRY_VERIFY(!m_form->item("T10")->isEnabled());
+}
+
+void TestMainWindow::redoKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void TestMainWindow::redoKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    makeForm();
+    m_form->Text1->SetFocus();
+    QTRY_VERIFY(m_form->Text1->hasFocus());
+    QWindow* window = m_form->windowHandle();
+    QTest::keyClick(window, Qt::Key_A);
+    QTest::keyClick(window, Qt::Key_B);
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("ab"));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->Text1->Text(), QString());
+    QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("ab"));
+    QCOMPARE(m_form->Text1->SelStart(), 2);
+}
+
+void TestMainWindow::insertKeyTogglesOverwrite() {
+    makeForm();
+    RichTextBox* text = m_form->Text1;
+    QLabel* mode = m_form->panels[4];
+    text->SetText(QStringLiteral("abc"));
+    text->SetSelStart(0);
+    text->SetFocus();
+    QTRY_VERIFY(text->hasFocus());
+    QWindow* window = m_form->windowHandle();
+    // Insert typing: the mode panel is greyed, as a key's indicator is when the key is off.
+    QVERIFY(!mode->isEnabled());
+    QTest::keyClick(window, Qt::Key_X);
+    QCOMPARE(text->Text(), QStringLiteral("xabc"));
+    QTest::keyClick(window, Qt::Key_Insert);
+    QVERIFY(text->overwriteMode());
+    QVERIFY(mode->isEnabled());
+    QCOMPARE(mode->text(), QStringLiteral("수정 모드"));
+    QTest::keyClick(window, Qt::Key_Y);
+    QCOMPARE(text->Text(), QStringLiteral("xybc"));
+    // At the end of a line a typed character is added: the line break is never typed over.
+    text->SetText(QStringLiteral("ab\r\ncd"));
+    text->SetSelStart(2);
+    QTest::keyClick(window, Qt::Key_Z);
+    QCOMPARE(text->Text(), QStringLiteral("abz\r\ncd"));
+    QTest::keyClick(window, Qt::Key_Insert);
+    QVERIFY(!text->overwriteMode());
+    QVERIFY(!mode->isEnabled());
+    text->SetSelStart(0);
+    QTest::keyClick(window, Qt::Key_Q);
+    QCOMPARE(text->Text(), QStringLiteral("qabz\r\ncd"));
+    // Shift+Insert keeps pasting and leaves the mode alone.
+    QGuiApplication::clipboard()->setText(QStringLiteral("p"));
+    QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(text->Text(), QStringLiteral("qpabz\r\ncd"));
+    QVERIFY(!text->overwriteMode());
 }
 
 void TestMainWindow::bannerCallsAndRelease() {

@@ -7,8 +7,11 @@
 #include "shell/startup.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
@@ -46,6 +49,8 @@ private slots:
     void relativeCommandLineOpensTheFullPath();
     void settingsReachTheWindow();
     void splashAndTimer();
+    void typingAfterStartReachesTheSourceWindow_data();
+    void typingAfterStartReachesTheSourceWindow();
 
 private:
     // Runs the whole start-up as the program does and hands over the main window.
@@ -278,6 +283,41 @@ void TestStartup::splashAndTimer() {
     QCOMPARE(splash.Timer1.interval(), 100);
     QVERIFY(!splash.Timer1.isActive()); // runs only once the splash is on screen
     QVERIFY(!splash.Image1->pixmap().isNull());
+}
+
+void TestStartup::typingAfterStartReachesTheSourceWindow_data() {
+    QTest::addColumn<bool>("handOff");
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("untitled") << false << false;
+    QTest::newRow("hand-off") << true << false;
+    QTest::newRow("command line") << false << true;
+}
+
+void TestStartup::typingAfterStartReachesTheSourceWindow() {
+    QFETCH(bool, handOff);
+    QFETCH(bool, commandLine);
+    writeBytes(m_dir->filePath("set/default.aaa"), "<html>\r\n</html>");
+    const QString page = m_dir->filePath("page.htm");
+    writeBytes(page, "<p></p>");
+    if (handOff) writeBytes(handOffFilePath(), CodePage::encode949(page));
+    // The conversion is a modal window, as in the program: the focus comes back from it.
+    setColourConversion([](RichTextBox& box) {
+        QDialog converting(box.window());
+        QTimer::singleShot(0, &converting, &QDialog::accept);
+        converting.exec();
+    });
+    start(commandLine ? page : QString());
+    // The desktop activates the window once the splash has gone.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->Text1);
+
+    // Keys go to the window, which hands them to its focus.
+    const int caret = m_form->Text1->SelStart();
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_K);
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Space);
+    QCOMPARE(m_form->Text1->Text().mid(caret, 2), QStringLiteral("k "));
+    QVERIFY(!m_form->Check1->isChecked());
 }
 
 QTEST_MAIN(TestStartup)
