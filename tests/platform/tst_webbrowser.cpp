@@ -56,8 +56,8 @@ private slots:
     void historyCommandsOnlyWhenPossible();
     void addressesAsTyped_data();
     void addressesAsTyped();
-    void undeclaredLocalFilesReadAsCodePage949_data();
-    void undeclaredLocalFilesReadAsCodePage949();
+    void localFilesReadAsTheEditorReadsThem_data();
+    void localFilesReadAsTheEditorReadsThem();
     void pageScriptsSwitchLeavesOurScripts();
     void localPagesCannotReadFilesOrServers();
     void webPagesCannotShowLocalFiles();
@@ -223,27 +223,45 @@ void TestWebBrowser::addressesAsTyped() {
     QCOMPARE(WebBrowser::urlFor(typed).toString(QUrl::FullyEncoded), url);
 }
 
-void TestWebBrowser::undeclaredLocalFilesReadAsCodePage949_data() {
+void TestWebBrowser::localFilesReadAsTheEditorReadsThem_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
     QTest::newRow("no charset: code page 949")
-        << ("<html><body><p id=t>" + CodePage::encode949(kKorean) + "</p></body></html>");
+        << ("<html><body><p id=t>" + CodePage::encode949(kKorean) + "</p></body></html>")
+        << kKorean;
     // Written as XHTML but not well-formed, as many pages are: still read as HTML.
     QTest::newRow("XHTML doctype, loose attributes")
         << ("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
             "<html><head><link rel=stylesheet href=none.css></head><body><br><p id=t>" +
-            CodePage::encode949(kKorean) + "</p></body></html>");
+            CodePage::encode949(kKorean) + "</p></body></html>")
+        << kKorean;
     QTest::newRow("declared UTF-8")
         << ("<html><head><meta charset=\"utf-8\"></head><body><p id=t>" + kKorean.toUtf8() +
-            "</p></body></html>");
+            "</p></body></html>")
+        << kKorean;
+    // Syllables outside the older national set: code page 949 has them, a strict EUC-KR not.
+    const QString extended = QStringLiteral("똠방각하, 뷁, 햏");
+    QTest::newRow("code page 949 extension syllables, declared euc-kr")
+        << ("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+            "charset=euc-kr\"></head><body><p id=t>" +
+            CodePage::encode949(extended) + "</p></body></html>")
+        << extended;
+    QTest::newRow("code page 949 extension syllables, undeclared")
+        << ("<p id=t>" + CodePage::encode949(extended) + "</p>") << extended;
+    QTest::newRow("undeclared UTF-8")
+        << ("<html><body><p id=t>" + kKorean.toUtf8() + "</p></body></html>") << kKorean;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << ("\xEF\xBB\xBF<p id=t>" + extended.toUtf8() + "</p>") << extended;
 }
 
-void TestWebBrowser::undeclaredLocalFilesReadAsCodePage949() {
+void TestWebBrowser::localFilesReadAsTheEditorReadsThem() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     writeFile(path("page.htm"), bytes);
     auto view = makeView();
     QVERIFY(load(*view, path("page.htm")));
-    QCOMPARE(evaluate(*view, "document.getElementById('t').textContent").toString(), kKorean);
+    QCOMPARE(evaluate(*view, "document.getElementById('t').textContent").toString(), text);
 }
 
 void TestWebBrowser::pageScriptsSwitchLeavesOurScripts() {

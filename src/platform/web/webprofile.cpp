@@ -1,7 +1,9 @@
 #include "webprofile.h"
 
-#include "declaredcharset.h"
+#include "codepage.h"
+#include "textfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +91,8 @@ QWebEngineProfile* createProfile() {
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    // The documents this program writes are code page 949 unless they say otherwise.
+    // Pages from the web that name no character set: as Korean browsers read them. Local files
+    // are decoded before the engine sees them (replyWithFile).
     settings->setDefaultTextEncoding(QStringLiteral("EUC-KR"));
     return profile;
 }
@@ -109,9 +112,34 @@ QWebEngineProfile* safeProfile() {
     return profile;
 }
 
+namespace {
+
+// Text the way the editor reads it. Code page 949 is handed on as UTF-8: the engine's own Korean
+// decoder knows only the older national set and garbles the syllables code page 949 adds.
+QByteArray textAsEditorReadsIt(const QByteArray& bytes, QByteArray* charset) {
+    const TextFormat format = TextFile::detect(bytes);
+    switch (format.encoding) {
+    case TextFormat::Encoding::Utf8:
+        *charset = "utf-8";
+        return bytes;
+    case TextFormat::Encoding::Utf16LE:
+        *charset = "utf-16le";
+        return bytes;
+    case TextFormat::Encoding::Utf16BE:
+        *charset = "utf-16be";
+        return bytes;
+    case TextFormat::Encoding::Cp949:
+        break;
+    }
+    *charset = "utf-8";
+    return CodePage::decode949(bytes).toUtf8();
+}
+
+} // namespace
+
 void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing) {
-    auto* file = new QFile(path, job); // read by the engine, deleted with the job
-    if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
@@ -120,11 +148,15 @@ void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping
     if (typing == FileTyping::ByNameThenContent && type.isDefault())
         type = types.mimeTypeForFile(path);
     QByteArray contentType = type.name().toLatin1();
-    if ((type.inherits(QStringLiteral("text/html")) ||
-         type.inherits(QStringLiteral("text/plain"))) &&
-        declaredCharset(file->peek(1024)).source == CharsetSource::None)
-        contentType += "; charset=EUC-KR";
-    job->reply(contentType, file);
+    QByteArray body = file.readAll();
+    if (type.inherits(QStringLiteral("text/plain")) || type.inherits(QStringLiteral("text/html"))) {
+        QByteArray charset;
+        body = textAsEditorReadsIt(body, &charset);
+        contentType += "; charset=" + charset;
+    }
+    auto* buffer = new QBuffer(job); // read by the engine, deleted with the job
+    buffer->setData(body);
+    job->reply(contentType, buffer);
 }
 
 void applyPageOptions(QWebEnginePage* page, const PageOptions& options) {
