@@ -781,7 +781,7 @@ void NewFile::showIn(int view, const QString& target) {
 void NewFile::createView(int view) {
     if (m_browser[view]) return;
     if (!m_browser[0] && !m_browser[1] && isVisible()) m_placeBeforeEngine = pos();
-    auto* browser = new WebBrowser(m_browserHolder[view], false);
+    auto* browser = new WebBrowser(m_browserHolder[view], WebBrowser::Still{});
     browser->setObjectName(view == 0 ? QStringLiteral("WebBrowser1")
                                      : QStringLiteral("WebBrowser2"));
     auto* layout = new QVBoxLayout(m_browserHolder[view]);

@@ -42,6 +42,22 @@ QVariant evaluate(WebBrowser& view, const QString& script) {
 
 const QString kKorean = QStringLiteral("한글 문서입니다");
 
+// The engine's input goes to its render widget, the view's focus proxy's child.
+QWidget* renderWidget(WebBrowser& view) {
+    QWidget* target = view.focusProxy();
+    if (!target) return &view;
+    for (QWidget* child : target->findChildren<QWidget*>())
+        if (child->isVisible()) target = child;
+    return target;
+}
+
+// A click of the user's, as the page sees it.
+void click(WebBrowser& view, QPoint at) {
+    QWidget* target = renderWidget(view);
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
 } // namespace
 
 class TestWebBrowser : public QObject {
@@ -54,6 +70,7 @@ private slots:
     void engineIsLoadedByTheFirstView();
     void navigationReportsItsEvents();
     void historyCommandsOnlyWhenPossible();
+    void backReturnsFromTheWebToALocalPage();
     void addressesAsTyped_data();
     void addressesAsTyped();
     void localFilesReadAsTheEditorReadsThem_data();
@@ -61,7 +78,8 @@ private slots:
     void pageScriptsSwitchLeavesOurScripts();
     void localPagesCannotReadFilesOrServers();
     void webPagesCannotShowLocalFiles();
-    void newWindowsOpenInTheSameView();
+    void newWindowsOnlyFromTheUser_data();
+    void newWindowsOnlyFromTheUser();
     void webPagesCannotOpenLocalFilesThroughNewWindows();
     void pageDialogsGoThroughTheProgramsDialogs();
     void statusTextFollowsTheHoveredLink();
@@ -194,6 +212,34 @@ void TestWebBrowser::historyCommandsOnlyWhenPossible() {
     view->Refresh();
     QVERIFY(complete.wait(20000));
     QCOMPARE(view->LocationName(), QStringLiteral("b again"));
+}
+
+void TestWebBrowser::backReturnsFromTheWebToALocalPage() {
+    LoopbackHttp server;
+    server.page("/web", "<title>web</title>web", "text/html");
+    writeFile(path("local.htm"),
+              "<title>local</title><a id=l href=\"" + server.url("/web").toUtf8() + "\">web</a>");
+    auto view = makeView();
+    QVERIFY(load(*view, path("local.htm")));
+    QSignalSpy complete(view.get(), &WebBrowser::DocumentComplete);
+    evaluate(*view, "document.getElementById('l').click(); true");
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationName(), QStringLiteral("web"));
+    QVERIFY(view->CanGoBack());
+
+    view->GoBack();
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationURL(), QUrl::fromLocalFile(path("local.htm")).toString());
+    QCOMPARE(view->LocationName(), QStringLiteral("local"));
+    // And forward again, then reload the local page come back to.
+    view->GoForward();
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationName(), QStringLiteral("web"));
+    view->GoBack();
+    QVERIFY(complete.wait(20000));
+    view->Refresh();
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationName(), QStringLiteral("local"));
 }
 
 void TestWebBrowser::addressesAsTyped_data() {
@@ -346,16 +392,46 @@ void TestWebBrowser::webPagesCannotShowLocalFiles() {
     QCOMPARE(evaluate(*view, "document.getElementById('b').naturalWidth").toInt(), 0);
 }
 
-void TestWebBrowser::newWindowsOpenInTheSameView() {
-    writeFile(path("a.htm"), "<title>a</title><a id=l target=_blank href=\"b.htm\">b</a>");
+void TestWebBrowser::newWindowsOnlyFromTheUser_data() {
+    QTest::addColumn<bool>("hostShowsThem");
+    QTest::newRow("shown in the view") << false;
+    QTest::newRow("handed to the host") << true;
+}
+
+void TestWebBrowser::newWindowsOnlyFromTheUser() {
+    QFETCH(bool, hostShowsThem);
+    writeFile(path("a.htm"), "<title>a</title><body style='margin:0'>"
+                             "<script>window.open('popup.htm'); setTimeout(() => "
+                             "window.open('popup.htm'), 0);</script>"
+                             "<a id=l target=_blank href=\"b.htm\" style='display:block;"
+                             "width:300px;height:200px'>b</a>");
     writeFile(path("b.htm"), "<title>b</title>b");
+    writeFile(path("popup.htm"), "<title>popup</title>popup");
     auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QStringList opened;
+    if (hostShowsThem)
+        connect(view.get(), &WebBrowser::NewWindow, view.get(),
+                [&](const QString& url) { opened << url; });
+    QSignalSpy navigated(view.get(), &WebBrowser::NavigateComplete2);
     QVERIFY(load(*view, path("a.htm")));
     QSignalSpy complete(view.get(), &WebBrowser::DocumentComplete);
-    evaluate(*view, "document.getElementById('l').click(); true");
-    QVERIFY(complete.wait(20000));
-    QCOMPARE(view->LocationURL(), QUrl::fromLocalFile(path("b.htm")).toString());
-    QVERIFY(view->CanGoBack());
+    // Neither do our own scripts open anything: they run without a user's click.
+    evaluate(*view, "window.open('popup.htm'); true");
+
+    const QString b = QUrl::fromLocalFile(path("b.htm")).toString();
+    // A page takes clicks only once it is drawn: the user clicks again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (click(*view, QPoint(50, 50)), !opened.isEmpty() || !complete.isEmpty()), 20000);
+    if (hostShowsThem) {
+        QCOMPARE(opened.first(), b);
+        QCOMPARE(view->LocationName(), QStringLiteral("a"));
+    } else {
+        QCOMPARE(view->LocationURL(), b);
+        QVERIFY(view->CanGoBack());
+    }
+    for (const QList<QVariant>& change : navigated)
+        QVERIFY(!change.at(0).toString().endsWith(QLatin1String("popup.htm")));
     // Still one window: nothing else was made visible.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(w == view.get() || !w->isVisible());
@@ -364,17 +440,23 @@ void TestWebBrowser::newWindowsOpenInTheSameView() {
 void TestWebBrowser::webPagesCannotOpenLocalFilesThroughNewWindows() {
     writeFile(path("local.htm"), "<title>local</title>local");
     LoopbackHttp server;
+    // The left half opens the local file, the right half a page of the server.
     server.page("/page",
-                "<title>web</title><script>window.open('" +
+                "<title>web</title><body style='margin:0;height:400px' onclick=\"if (event.clientX "
+                "< 300) { document.title = 'once'; window.open('" +
                     QUrl::fromLocalFile(path("local.htm")).toEncoded() +
-                    "'); window.open('/next');</script>",
+                    "'); } else window.open('/next');\">",
                 "text/html");
     server.page("/next", "<title>next</title>next", "text/html");
     auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QSignalSpy navigated(view.get(), &WebBrowser::NavigateComplete2);
-    view->Navigate(server.url("/page"));
-    // The second window opens in the view; the first, a local file, never did.
-    QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("next"), 20000);
+    QVERIFY(load(*view, server.url("/page")));
+    // A page takes clicks only once it is drawn: the user clicks again.
+    QTRY_VERIFY_WITH_TIMEOUT((click(*view, QPoint(50, 50)), view->LocationName() == "once"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((click(*view, QPoint(400, 50)), view->LocationName() == "next"),
+                             20000);
+    // The second window opened in the view; the first, a local file, never did.
     for (const QList<QVariant>& change : navigated)
         QVERIFY(!change.at(0).toString().startsWith(QLatin1String("file:")));
 }
@@ -402,11 +484,7 @@ void TestWebBrowser::statusTextFollowsTheHoveredLink() {
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QVERIFY(load(*view, path("link.htm")));
     QSignalSpy status(view.get(), &WebBrowser::StatusTextChange);
-    // The engine's input goes to its render widget, the view's focus proxy's child.
-    QWidget* target = view->focusProxy();
-    QVERIFY(target);
-    for (QWidget* child : target->findChildren<QWidget*>())
-        if (child->isVisible()) target = child;
+    QWidget* target = renderWidget(*view);
     const QString expected = QUrl::fromLocalFile(path("target.htm")).toString();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

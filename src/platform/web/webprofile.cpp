@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -25,6 +26,38 @@ bool isLocal(const QUrl& url) {
     return url.isLocalFile() || isLocalPageUrl(url);
 }
 
+} // namespace
+
+bool isInFolderOf(const QUrl& file, const QUrl& page) {
+    const QString folder = QFileInfo(QDir::cleanPath(page.path())).path();
+    const QString path = QDir::cleanPath(file.path());
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+bool isShownPart(const QWebEngineUrlRequestInfo& info) {
+    switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        return true;
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame: {
+        // Frames show pages and pictures; a frame showing any other file would show the user
+        // what no script of the page may read.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info.requestUrl().path(),
+                                                               QMimeDatabase::MatchExtension);
+        return type.inherits(QStringLiteral("text/html")) ||
+               type.name().startsWith(QLatin1String("image/"));
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
 // Serves local files under our scheme, read-only and whole.
 class LocalFiles : public QWebEngineUrlSchemeHandler {
 public:
@@ -39,37 +72,48 @@ public:
     }
 };
 
-// Local pages read nothing: requests of their scripts (fetch, XMLHttpRequest, beacons, reports)
-// go nowhere, whichever address they name. And no page from the web reaches a local file, not
-// even to show it.
+// Local pages read nothing and send nothing: every request they make goes nowhere unless it is
+// for a file of their own folder that a page shows (pictures, style sheets, scripts, frames of
+// pages). What a script read could otherwise leave as a picture's address, a form or a socket.
+// And no page from the web reaches a local file, not even to show it.
 class LocalContentGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const bool allowed = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+                                 ? pageAllowed(info)
+                                 : partAllowed(info);
+        if (!allowed) info.block(true);
+    }
+
+private:
+    static bool pageAllowed(const QWebEngineUrlRequestInfo& info) {
+        using Info = QWebEngineUrlRequestInfo;
+        const Info::NavigationType type = info.navigationType();
+        const bool history = type == Info::NavigationTypeBackForward ||
+                             type == Info::NavigationTypeReload ||
+                             type == Info::NavigationTypeTyped;
+        const QUrl initiator = info.initiator();
+        if (isLocal(info.requestUrl())) {
+            // The program's own loads and the user's history; from pages, only local links.
+            if (initiator.isEmpty() || history) return true;
+            return type != Info::NavigationTypeRedirect && isLocal(initiator);
+        }
+        if (!isLocal(initiator)) return true;
+        // Leaving a local page: the user following a link, never a form or a refresh that takes
+        // what the page holds along.
+        return (history || type == Info::NavigationTypeLink) &&
+               info.requestMethod() == QByteArrayLiteral("GET");
+    }
+
+    static bool partAllowed(const QWebEngineUrlRequestInfo& info) {
         const QUrl initiator = info.initiator();
         const QUrl top = info.firstPartyUrl();
-        // A local page's origin has no address of its own; its requests name none.
         const bool fromLocal = isLocal(initiator) || (initiator.isEmpty() && isLocal(top));
-        if (isLocal(info.requestUrl())) {
-            const bool allowed =
-                initiator.isEmpty() ? top.isEmpty() || isLocal(top) : isLocal(initiator);
-            if (!allowed) {
-                info.block(true);
-                return;
-            }
-        }
-        if (!fromLocal) return;
-        switch (info.resourceType()) {
-        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-        case QWebEngineUrlRequestInfo::ResourceTypePing:
-        case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
-        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
-            info.block(true);
-            break;
-        default:
-            break;
-        }
+        if (!isLocal(info.requestUrl())) return !fromLocal;
+        return fromLocal && isLocal(top) && isShownPart(info) &&
+               isInFolderOf(info.requestUrl(), top);
     }
 };
 
@@ -161,10 +205,10 @@ void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping
 
 void applyPageOptions(QWebEnginePage* page, const PageOptions& options) {
     // Only the page's own world is affected; scripts run in kOwnWorld keep working.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, options.pageScripts);
+    const bool scripts = options.pageScripts && !options.still;
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
     // A page without scripts has nothing that could open windows either.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
-                                   options.pageScripts);
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, scripts);
 }
 
 } // namespace korvel::web

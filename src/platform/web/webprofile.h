@@ -9,6 +9,7 @@
 
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInfo;
 class QWebEngineUrlRequestJob;
 
 namespace korvel::web {
@@ -36,6 +37,12 @@ enum class FileTyping {
 // byte-order mark, a declared charset, UTF-8 only when the bytes cannot be code page 949; the
 // engine would otherwise guess from the bytes, and guess wrong for short texts.
 void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing);
+
+// Whether file lies in the folder of page, or below it.
+bool isInFolderOf(const QUrl& file, const QUrl& page);
+// Whether the request is for a part a page shows (a picture, a style sheet, a script, a font, a
+// frame of a page or picture), not for something a script reads or sends.
+bool isShownPart(const QWebEngineUrlRequestInfo& info);
 
 // The world our own scripts run in, apart from the page's scripts.
 inline constexpr quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
