@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "loopbackhttp.h"
 #include "scripteddialogs.h"
+#include "shell.h"
 #include "web/webmodule.h"
 #include "webbrowser.h"
 
@@ -78,6 +79,10 @@ private slots:
     void pageScriptsSwitchLeavesOurScripts();
     void localPagesCannotReadFilesOrServers();
     void webPagesCannotShowLocalFiles();
+    void stillPreviewsShowOnlyThePage();
+    void localPagesSendNothingOut();
+    void linksToOtherProgramsAskFirst_data();
+    void linksToOtherProgramsAskFirst();
     void newWindowsOnlyFromTheUser_data();
     void newWindowsOnlyFromTheUser();
     void webPagesCannotOpenLocalFilesThroughNewWindows();
@@ -390,6 +395,122 @@ void TestWebBrowser::webPagesCannotShowLocalFiles() {
                               7, 10000);
     QCOMPARE(evaluate(*view, "document.getElementById('a').naturalWidth").toInt(), 0);
     QCOMPARE(evaluate(*view, "document.getElementById('b').naturalWidth").toInt(), 0);
+}
+
+void TestWebBrowser::stillPreviewsShowOnlyThePage() {
+    LoopbackHttp server;
+    server.page("/style.css", "p { color: red }", "text/css");
+    server.page("/refresh", "<title>refreshed</title>", "text/html");
+    QVERIFY(QDir(m_dir->path()).mkpath("site"));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path("site/pic.png")));
+    writeFile(path("secret.txt"), "secret");
+    writeFile(path("site/page.htm"),
+              "<html><head><title>page</title><meta http-equiv=refresh content=\"0; url=" +
+                  server.url("/refresh").toUtf8() + "\"><link rel=stylesheet href=\"" +
+                  server.url("/style.css").toUtf8() +
+                  "\"></head><body><img id=pic src=\"pic.png\"><img src=\"" +
+                  server.url("/far.png").toUtf8() +
+                  "\"><iframe src=\"../secret.txt\"></iframe><iframe src=\"" +
+                  server.url("/frame").toUtf8() +
+                  "\"></iframe>"
+                  "<script>document.title = 'ran';</script></body></html>");
+    WebBrowser view(nullptr, WebBrowser::Still{});
+    view.resize(640, 480);
+    view.show();
+    QVERIFY(load(view, path("site/page.htm")));
+    // The picture beside the page shows; the page's scripts do not run.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "document.getElementById('pic').naturalWidth").toInt(),
+                              7, 10000);
+    QCOMPARE(view.LocationName(), QStringLiteral("page"));
+    // A program's navigation still works, and nothing of the first page reached the network.
+    writeFile(path("site/next.htm"), "<title>next</title>");
+    QVERIFY(load(view, path("site/next.htm")));
+    QCOMPARE(view.LocationName(), QStringLiteral("next"));
+    QCOMPARE(server.requests(), QList<QByteArray>());
+}
+
+void TestWebBrowser::localPagesSendNothingOut() {
+    LoopbackHttp server;
+    server.page("/end", "<title>end</title>", "text/html");
+    const QByteArray base = server.url("").toUtf8();
+    QVERIFY(QDir(m_dir->path()).mkpath("site"));
+    QVERIFY(QDir(m_dir->path()).mkpath("elsewhere"));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path("site/pic.png")));
+    QVERIFY(picture.save(path("elsewhere/other.png")));
+    writeFile(path("secret.htm"), "<script>parent.postMessage('frame shown', '*');</script>secret");
+    writeFile(
+        path("site/page.htm"),
+        "<html><head><title>page</title></head><body>"
+        "<img id=own src=\"pic.png\"><img id=other src=\"../elsewhere/other.png\">"
+        "<img id=remote src=\"" +
+            base +
+            "/remote.png\">"
+            "<iframe src=\"../secret.htm\"></iframe>"
+            "<form method=post action=\"" +
+            base +
+            "/form\"><input name=t value=x></form>"
+            "<script>"
+            "window.onmessage = e => { document.title = e.data; };"
+            "window.onload = () => {"
+            "  new Image().src = '" +
+            base +
+            "/leak?' + document.body.textContent;"
+            "  try { new WebSocket('ws://" +
+            base.mid(7) +
+            "/socket'); } catch (e) {}"
+            "  document.forms[0].submit();"
+            "  setTimeout(() => { if (document.title == 'page') document.title = 'done'; }, 0);"
+            "};"
+            "</script></body></html>");
+    auto view = makeView();
+    QVERIFY(load(*view, path("site/page.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("done"), 10000);
+    // Its own folder's picture shows; one of another folder does not.
+    QCOMPARE(evaluate(*view, "document.getElementById('own').naturalWidth").toInt(), 7);
+    QCOMPARE(evaluate(*view, "document.getElementById('other').naturalWidth").toInt(), 0);
+    // After a page of the server itself, every earlier request would have arrived.
+    QVERIFY(load(*view, server.url("/end")));
+    QCOMPARE(server.requests(), QList<QByteArray>{"/end"});
+}
+
+void TestWebBrowser::linksToOtherProgramsAskFirst_data() {
+    QTest::addColumn<Dialogs::Answer>("answer");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("yes") << Dialogs::Answer::Yes << QStringList{"mailto:someone@example.com"};
+    QTest::newRow("no") << Dialogs::Answer::No << QStringList();
+}
+
+void TestWebBrowser::linksToOtherProgramsAskFirst() {
+    QFETCH(Dialogs::Answer, answer);
+    QFETCH(QStringList, opened);
+    QStringList handed;
+    Shell::Hooks hooks;
+    hooks.open = [&](const QString& target) {
+        handed << target;
+        return true;
+    };
+    Shell::setHooks(&hooks);
+    for (int i = 0; i < 50; ++i)
+        m_dialogs->answers.push_back(answer);
+    writeFile(path("m.htm"), "<title>m</title><body style='margin:0'><a "
+                             "href=\"mailto:someone@example.com\" style='display:block;"
+                             "width:300px;height:200px'>m</a>");
+    auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(load(*view, path("m.htm")));
+    // A page takes clicks only once it is drawn: the user clicks again.
+    QTRY_VERIFY_WITH_TIMEOUT((click(*view, QPoint(50, 50)), !m_dialogs->messages.isEmpty()), 20000);
+    Shell::setHooks(nullptr);
+    QCOMPARE(m_dialogs->messages.at(0).buttons, Dialogs::Buttons::YesNo);
+    QVERIFY(m_dialogs->messages.at(0).text.contains("mailto:someone@example.com"));
+    QVERIFY(!handed.isEmpty() == !opened.isEmpty());
+    for (const QString& target : handed)
+        QCOMPARE(target, opened.value(0));
+    QCOMPARE(view->LocationName(), QStringLiteral("m"));
 }
 
 void TestWebBrowser::newWindowsOnlyFromTheUser_data() {

@@ -116,6 +116,12 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         if (type == NavigationTypeLinkClicked) m_host->openExternally(url);
         return false;
     }
+    // What leaves a local page is the user following a link: no form takes what the page holds
+    // to the web, and no refresh moves it there by itself. The page stays as it is.
+    const bool leaving = isLocalPageUrl(this->url()) && !isLocalPageUrl(url) &&
+                         url.scheme() != QLatin1String("about");
+    if (leaving && (type == NavigationTypeFormSubmitted || type == NavigationTypeRedirect))
+        return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
