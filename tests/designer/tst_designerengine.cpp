@@ -55,6 +55,7 @@ private slots:
     void unchangedPagesComeBackByteForByte_data();
     void unchangedPagesComeBackByteForByte();
     void anEditKeepsTheDoctypeLineEndsAndEveryCharacter();
+    void anEditKeepsServerCodeAndTheUsersEntities_data();
     void anEditKeepsServerCodeAndTheUsersEntities();
     void theWorkingPageIsNeverAFileOnDisk();
     void aReadOnlyFolderStillOpens();
@@ -184,28 +185,31 @@ bool TestDesignerEngine::select(HtmlEditor* editor, const QString& text) {
 
 // ---- the hand-back --------------------------------------------------------------------------
 
+void TestDesignerEngine::anEditKeepsServerCodeAndTheUsersEntities_data() {
+    QTest::addColumn<QString>("body");
+    QTest::newRow("server code") << QStringLiteral(
+        "<% Response.Write(\"asp\") %>\r\n<table><tbody><tr><% If a < b Then "
+        "%><td>셀</td><% End If %></tr></tbody></table>\r\n<a "
+        "href=\"<%=link%>\">link</a>\r\n");
+    QTest::newRow("entities in attributes")
+        << QStringLiteral("<img src=\"a.gif\" alt=\"인기&lt;?\" title=\"a &gt; b\">\r\n");
+}
+
 void TestDesignerEngine::anEditKeepsServerCodeAndTheUsersEntities() {
-    const QString serverCode =
-        QStringLiteral("<% Response.Write(\"asp\") %>\r\n<table><tbody><tr><% If a < b Then "
-                       "%><td>셀</td><% End If %>"
-                       "</tr></tbody></table>\r\n<a href=\"<%=link%>\">link</a>\r\n");
-    const QString entities =
-        QStringLiteral("<img src=\"a.gif\" alt=\"인기&lt;?\" title=\"a &gt; b\">\r\n");
-    const QString page = QStringLiteral("<html>\r\n<body>\r\n<p id=edit>EDIT</p>\r\n%1</body>"
-                                        "\r\n</html>\r\n");
-    for (const QString& body : {serverCode, entities}) {
-        const QString source = page.arg(body);
-        const bool asks = designer::hasServerCode(source);
-        if (asks) m_dialogs->answers.push_back(Dialogs::Answer::Yes);
-        RoriMain* designer = openDesigner(source, path("page.htm"), TextFormat::Encoding::Utf8);
-        QVERIFY(designer);
-        QVERIFY(select(designer->DHTMLEdit1, QStringLiteral("EDIT")));
-        QVERIFY(designer->DHTMLEdit1->pasteHTML(QStringLiteral("<b>EDIT</b>")));
-        QVERIFY(closeDesigner(Dialogs::Answer::Yes));
-        QVERIFY2(m_source.contains(body), qPrintable(m_source));
-        // Entities stay entities: the page does not turn into one with server code.
-        QCOMPARE(designer::hasServerCode(m_source), asks);
-    }
+    QFETCH(QString, body);
+    const QString source = QStringLiteral("<html>\r\n<body>\r\n<p id=edit>EDIT</p>\r\n%1</body>"
+                                          "\r\n</html>\r\n")
+                               .arg(body);
+    const bool asks = designer::hasServerCode(source);
+    if (asks) m_dialogs->answers.push_back(Dialogs::Answer::Yes);
+    RoriMain* designer = openDesigner(source, path("page.htm"), TextFormat::Encoding::Utf8);
+    QVERIFY(designer);
+    QVERIFY(select(designer->DHTMLEdit1, QStringLiteral("EDIT")));
+    QVERIFY(designer->DHTMLEdit1->pasteHTML(QStringLiteral("<b>EDIT</b>")));
+    QVERIFY(closeDesigner(Dialogs::Answer::Yes));
+    QVERIFY2(m_source.contains(body), qPrintable(m_source));
+    // Entities stay entities: the page does not turn into one with server code.
+    QCOMPARE(designer::hasServerCode(m_source), asks);
 }
 
 void TestDesignerEngine::unchangedPagesComeBackByteForByte_data() {
