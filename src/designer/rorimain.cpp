@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 #include "platform/twips.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,9 +21,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
+#include <utility>
 
 namespace korvel {
 
@@ -229,6 +233,24 @@ void RoriMain::buildMenus() {
             [this] { m_commands.run(QStringLiteral("KorvelSoft")); });
 }
 
+// A screen reader's "Toggle" flips a two-state button (and its action) without triggering it.
+// Flipped that way, the button runs its command as a click does; its pressed state then follows
+// the selection again. A click triggers right after the flip; the refresh flips it as the
+// selection says.
+void RoriMain::runWhenToggledDirectly(QToolBar* toolbar, QAction* action) {
+    auto* button = qobject_cast<QAbstractButton*>(toolbar->widgetForAction(action));
+    if (!button) return;
+    auto pending = std::make_shared<bool>(false);
+    connect(action, &QAction::triggered, this, [pending] { *pending = false; });
+    connect(button, &QAbstractButton::toggled, this, [this, action, pending] {
+        if (m_showingState) return;
+        *pending = true;
+        QTimer::singleShot(0, action, [action, pending] {
+            if (std::exchange(*pending, false)) action->trigger();
+        });
+    });
+}
+
 void RoriMain::addButton(QToolBar* toolbar, int index, const QString& tip, const QString& command,
                          const QString& picture, bool twoState) {
     auto* action = toolbar->addAction(designer::icon(picture), tip);
@@ -241,6 +263,7 @@ void RoriMain::addButton(QToolBar* toolbar, int index, const QString& tip, const
         m_commands.run(command);
         if (toolbar == Toolbar3) Toolbar3->update();
     });
+    if (twoState) runWhenToggledDirectly(toolbar, action);
     // A button is enabled exactly as the command it runs.
     action->setEnabled(m_commands.isEnabled(command));
     connect(&m_commands, &CommandMap::changed, action, [this, action, command](const QString& n) {
@@ -670,17 +693,26 @@ void RoriMain::refresh() {
     }
 }
 
+namespace {
+// The box shows the text, and the list highlights its item (none when it has no such item).
+void showInList(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(index);
+    if (index < 0) combo->setEditText(text);
+}
+} // namespace
+
 void RoriMain::applyState(const HtmlEditor::State& state) {
     // A status the component did not give counts as not enabled; a missing value skips its step.
     const auto status = [&state](int command) { return state.status.value(command, 0); };
     if (status(DECMD_GETBLOCKFMT) >= DECMDF_ENABLED && state.value.contains(DECMD_GETBLOCKFMT))
-        Combo1->setCurrentText(state.value.value(DECMD_GETBLOCKFMT).toString());
+        showInList(Combo1, state.value.value(DECMD_GETBLOCKFMT).toString());
     if (status(DECMD_GETFONTNAME) >= DECMDF_ENABLED) {
         if (state.value.contains(DECMD_GETFONTNAME))
-            Combo2->setCurrentText(state.value.value(DECMD_GETFONTNAME).toString());
+            showInList(Combo2, state.value.value(DECMD_GETFONTNAME).toString());
         if (state.value.contains(DECMD_GETFONTSIZE)) {
             const int size = state.value.value(DECMD_GETFONTSIZE).toInt();
-            Combo3->setCurrentText(size >= 1 ? QString::number(size) : QString());
+            showInList(Combo3, size >= 1 ? QString::number(size) : QString());
         }
         if (state.value.contains(DECMD_GETFORECOLOR) && As1) {
             // Setting the colour from here raises no Change: it does not colour the text.
@@ -700,6 +732,7 @@ void RoriMain::applyState(const HtmlEditor::State& state) {
     const std::pair<int, int> latched[] = {{DECMD_BOLD, 1},          {DECMD_ITALIC, 2},
                                            {DECMD_UNDERLINE, 3},     {DECMD_JUSTIFYLEFT, 5},
                                            {DECMD_JUSTIFYCENTER, 6}, {DECMD_JUSTIFYRIGHT, 7}};
+    const QScopedValueRollback showing(m_showingState, true);
     for (const auto& [command, index] : latched)
         if (QAction* b = button(QStringLiteral("Toolbar3"), index))
             b->setChecked(status(command) == DECMDF_LATCHED);

@@ -91,6 +91,7 @@ private:
     void bindCommands();
     void addMenuItem(QMenu* menu, const QString& name, const QString& caption,
                      const QString& picture);
+    void runWhenToggledDirectly(QToolBar* toolbar, QAction* action);
     void addButton(QToolBar* toolbar, int index, const QString& tip, const QString& command,
                    const QString& picture, bool twoState = false);
     void follow(const QString& name);
@@ -116,6 +117,7 @@ private:
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     bool m_sentBack = false;
+    bool m_showingState = false; // the refresh sets the two-state buttons
 };
 
 } // namespace korvel

@@ -1,6 +1,9 @@
 #include "webbrowser.h"
 
 #include "dialogs.h"
+#include "shell.h"
+
+#include <QMetaMethod>
 
 namespace korvel {
 
@@ -44,6 +47,12 @@ public:
         }
     }
     void titleChanged(const QString& title) override { emit m_view.TitleChange(title); }
+    bool newWindowRequested(const QUrl& url) override {
+        if (!m_view.isSignalConnected(QMetaMethod::fromSignal(&WebBrowser::NewWindow)))
+            return false;
+        emit m_view.NewWindow(url.toString());
+        return true;
+    }
 
     void alert(const QUrl& origin, const QString& text) override {
         Dialogs::message(m_view.window(), text, dialogTitle(origin), Dialogs::Icon::Warning,
@@ -65,16 +74,36 @@ public:
         return chosen.isEmpty() ? QStringList() : QStringList{chosen};
     }
 
+    void openExternally(const QUrl& url) override {
+        const QString text = url.toDisplayString();
+        const Dialogs::Answer answer = Dialogs::message(
+            m_view.window(), QStringLiteral("이 주소는 다른 프로그램이 엽니다. 열까요?\n\n") + text,
+            kAppTitle, Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Answer::Yes) Shell::open(url.toString());
+    }
+
 private:
     WebBrowser& m_view;
 };
 
+namespace {
+web::PageOptions pageOptions(bool pageScripts, bool still) {
+    web::PageOptions options;
+    options.pageScripts = pageScripts;
+    options.still = still;
+    return options;
+}
+} // namespace
+
 WebBrowser::WebBrowser(QWidget* parent, bool pageScripts)
+    : WebBrowser(parent, pageOptions(pageScripts, false)) {}
+
+WebBrowser::WebBrowser(QWidget* parent, Still) : WebBrowser(parent, pageOptions(false, true)) {}
+
+WebBrowser::WebBrowser(QWidget* parent, const web::PageOptions& options)
     : QWidget(parent), m_host(std::make_unique<Host>(*this)) {
     QString reason;
     const web::ModuleApi* api = web::module(&reason);
-    web::PageOptions options;
-    options.pageScripts = pageScripts;
     if (api && api->createBrowser) m_engine = api->createBrowser(this, m_host.get(), options);
     web::showEngineView(this, m_engine ? m_engine->widget() : nullptr,
                         QStringLiteral("웹 페이지를 보여 줄 수 없습니다.\n") + reason);

@@ -20,8 +20,12 @@ public:
     // Commands of CommandStateChange.
     enum Command { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
 
-    // pageScripts false: the page's own scripts do not run (previews of documents).
+    // pageScripts false: the page's own scripts do not run.
     explicit WebBrowser(QWidget* parent = nullptr, bool pageScripts = true);
+    // A still picture of a page (previews of templates and files): no scripts, no request but
+    // for the page and the pictures beside it, no navigation but Navigate's.
+    struct Still {};
+    WebBrowser(QWidget* parent, Still);
     ~WebBrowser() override;
 
     // A file path, an address ("www.example.com" reads as http), or "about:blank". Empty text
@@ -63,8 +67,14 @@ signals:
     void DocumentComplete(const QString& url);
     void CommandStateChange(int command, bool enable);
     void TitleChange(const QString& title);
+    // The user opened a new window from the page (a link with a target, a click that runs
+    // window.open). Connected, the view stays on its page and the receiver shows the address;
+    // unconnected, the view shows it itself.
+    void NewWindow(const QString& url);
 
 private:
+    WebBrowser(QWidget* parent, const web::PageOptions& options);
+
     class Host;
     std::unique_ptr<Host> m_host;
     web::BrowserEngine* m_engine = nullptr;

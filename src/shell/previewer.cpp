@@ -1,5 +1,6 @@
 #include "previewer.h"
 
+#include "browserwindow.h"
 #include "mainwindow.h"
 #include "platform/dialogs.h"
 #include "platform/richtextbox.h"
@@ -238,6 +239,9 @@ PreViewer::PreViewer(QWidget* owner) : QDialog(owner) {
     connect(button(4), &QAction::triggered, WebBrowser1, &WebBrowser::Refresh);
     connect(button(6), &QAction::triggered, this, &QDialog::reject);
     connect(WebBrowser1, &WebBrowser::StatusTextChange, Panel1, &QLabel::setText);
+    // The preview keeps showing the document; what the user opens from it goes to the browser.
+    connect(WebBrowser1, &WebBrowser::NewWindow, this,
+            [this](const QString& url) { openBrowser(this, url); });
     // Commands that cannot run show so; pressing them would change nothing anyway.
     const auto followState = [this] {
         button(1)->setEnabled(WebBrowser1->CanGoBack());

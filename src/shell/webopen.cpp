@@ -108,8 +108,10 @@ void WebOpen::Inet1_Finished() {
     if (result.ok()) {
         m_form.Text1->SetSelText(result.text());
     } else {
-        Dialogs::message(this, failureText(), QStringLiteral("Z - UVAR Ovizev"),
-                         Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+        const bool tooLarge = result.outcome == TransferResult::Outcome::TooLarge;
+        Dialogs::message(this, tooLarge ? tooLargeText(Inet1->limits().maxBytes) : failureText(),
+                         QStringLiteral("Z - UVAR Ovizev"), Dialogs::Icon::Critical,
+                         Dialogs::Buttons::Ok);
     }
     m_fetchEnded = true;
     accept();

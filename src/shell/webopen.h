@@ -24,6 +24,12 @@ public:
     static QString failureText() {
         return QStringLiteral("웹 페이지와 연결되지 않았습니다. 읽어올수 없는 조건입니다.");
     }
+    // A page over the transfer's limit: the connection worked, so saying it did not would mislead.
+    static QString tooLargeText(qint64 maxBytes) {
+        return QStringLiteral("웹 페이지가 너무 커서 읽어오지 않았습니다. %1 MB까지 읽어올 수 "
+                              "있습니다.")
+            .arg(QString::number(double(maxBytes) / (1024 * 1024), 'g', 3));
+    }
 
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;

@@ -54,9 +54,12 @@ void noDefault(QPushButton* button) {
     button->setDefault(false);
 }
 
-QLabel* label(const QString& text, QWidget* parent, const QString& name = {}) {
+// A label; with a field, the one the field is read out by.
+QLabel* label(const QString& text, QWidget* parent, const QString& name = {},
+              QWidget* field = nullptr) {
     auto* l = new QLabel(text, parent);
     if (!name.isEmpty()) l->setObjectName(name);
+    if (field) l->setBuddy(field);
     return l;
 }
 
@@ -328,7 +331,7 @@ void NewFile::createFromTemplate() {
 QWidget* NewFile::buildPageProperties() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Tab1"));
-    auto* frame = new QGroupBox(QStringLiteral("페이지 속정"), page);
+    auto* frame = new QGroupBox(QStringLiteral("페이지 속성"), page);
     frame->setObjectName(QStringLiteral("Frame2"));
 
     Text1 = new QLineEdit(QStringLiteral("제목없음"), frame);
@@ -339,18 +342,20 @@ QWidget* NewFile::buildPageProperties() {
                                                     u"연 링크"};
     static const char* const colourNames[5] = {"white", "black", "blue", "red", "purple"};
     // The pickers' own colours, 0x00BBGGRR.
-    static const int pickerColours[5] = {0xFFFFFF, 0x000000, 0xFF0000, 0x0000FF, 0xFF00FF};
+    static const int pickerColours[5] = {0xFFFFFF, 0x000000, 0xFF0000, 0x0000FF, 0x800080};
 
     auto* grid = new QGridLayout;
-    grid->addWidget(label(QStringLiteral("페이지 타이틀 :"), frame), 0, 0);
+    grid->addWidget(label(QStringLiteral("페이지 타이틀 :"), frame, {}, Text1), 0, 0);
     grid->addWidget(Text1, 0, 1, 1, 2);
     for (int i = 0; i < 5; ++i) {
         Col[i] = new QLineEdit(QString::fromLatin1(colourNames[i]), frame);
         Col[i]->setObjectName(QStringLiteral("Col_%1").arg(i));
         Col[i]->setMaximumWidth(110);
-        grid->addWidget(label(QString::fromUtf16(colourLabels[i]), frame), i + 1, 0);
+        const QString name = QString::fromUtf16(colourLabels[i]);
+        grid->addWidget(label(name, frame, {}, Col[i]), i + 1, 0);
         grid->addWidget(Col[i], i + 1, 1);
         setUpPicker(i, pickerColours[i]);
+        if (Asx[i]) Asx[i]->setAccessibleName(name + QStringLiteral(" 색 고르기"));
         if (Asx[i]) grid->addWidget(Asx[i], i + 1, 2);
         connect(Col[i], &QLineEdit::textChanged, this, &NewFile::updateSamples);
     }
@@ -385,7 +390,7 @@ QWidget* NewFile::buildPageProperties() {
     connect(Command2, &QPushButton::clicked, this,
             [this] { BrowseForFile(Text2, kPictureFilter, this); });
     auto* imageRow = new QHBoxLayout;
-    imageRow->addWidget(label(QStringLiteral("배경 그림"), frame));
+    imageRow->addWidget(label(QStringLiteral("배경 그림"), frame, {}, Text2));
     imageRow->addWidget(Text2, 1);
     imageRow->addWidget(Command2);
 
@@ -425,11 +430,13 @@ QWidget* NewFile::buildPageProperties() {
     auto* delayRow = new QHBoxLayout;
     delayRow->addWidget(Text3);
     delayRow->addWidget(Hs1);
-    delayRow->addWidget(
-        label(QStringLiteral("초 후에 자동으로 이동합니다."), Check2, QStringLiteral("Label7")));
+    delayRow->addWidget(label(QStringLiteral("초 후에 자동으로 이동합니다."), Check2,
+                              QStringLiteral("Label7"), Text3));
+    Hs1->setAccessibleName(QStringLiteral("이동까지 걸리는 초"));
     delayRow->addStretch();
     auto* addressRow = new QHBoxLayout;
-    addressRow->addWidget(label(QStringLiteral("이동할 주소는"), Check2, QStringLiteral("Label8")));
+    addressRow->addWidget(
+        label(QStringLiteral("이동할 주소는"), Check2, QStringLiteral("Label8"), Text4));
     addressRow->addWidget(Text4, 1);
     addressRow->addWidget(label(QStringLiteral("입니다."), Check2, QStringLiteral("Label9")));
     redirect->addLayout(delayRow, 0, 0);
@@ -781,7 +788,7 @@ void NewFile::showIn(int view, const QString& target) {
 void NewFile::createView(int view) {
     if (m_browser[view]) return;
     if (!m_browser[0] && !m_browser[1] && isVisible()) m_placeBeforeEngine = pos();
-    auto* browser = new WebBrowser(m_browserHolder[view], false);
+    auto* browser = new WebBrowser(m_browserHolder[view], WebBrowser::Still{});
     browser->setObjectName(view == 0 ? QStringLiteral("WebBrowser1")
                                      : QStringLiteral("WebBrowser2"));
     auto* layout = new QVBoxLayout(m_browserHolder[view]);

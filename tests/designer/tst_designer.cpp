@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "standinengine.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -692,6 +693,18 @@ void TestDesigner::toolbarButtonsRunTheirItems() {
     // Missing indexes are separators.
     auto* bar = designer->findChild<QToolBar*>(toolbar);
     QVERIFY(bar);
+    // Each action a screen reader offers for the button does what a click does.
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(bar->widgetForAction(button));
+    QVERIFY(face && face->actionInterface());
+    const QStringList actions = face->actionInterface()->actionNames();
+    QVERIFY(!actions.isEmpty());
+    for (const QString& action : actions) {
+        surface().execs.clear();
+        face->actionInterface()->doAction(action);
+        QTRY_COMPARE(surface().execs.size(), 1);
+        QCOMPARE(surface().execs.at(0).command, command);
+    }
 }
 
 void TestDesigner::popUpButtonsShowTheirMenus() {
@@ -819,6 +832,9 @@ void TestDesigner::refreshTable() {
            designer->Combo3->currentText() + '|' +
            (colour == 0x123456 ? QStringLiteral("-") : QString::number(colour));
     QCOMPARE(got, expected);
+    // Each list highlights what its box shows.
+    for (QComboBox* combo : {designer->Combo1, designer->Combo2, designer->Combo3})
+        QCOMPARE(combo->currentIndex(), combo->findText(combo->currentText()));
     // The toolbar buttons follow their items.
     for (int index : {6, 7, 9})
         QCOMPARE(designer->button("Toolbar1", index)->isEnabled(),

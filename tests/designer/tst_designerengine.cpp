@@ -1,6 +1,7 @@
 // The editing component and the designer on the real engine. The engine starts once for the
 // whole program, so every case here shares one process.
 #include "designer/designerhost.h"
+#include "designer/handback.h"
 #include "designer/rorimain.h"
 #include "insertion/routing.h"
 #include "loopbackhttp.h"
@@ -54,6 +55,8 @@ private slots:
     void unchangedPagesComeBackByteForByte_data();
     void unchangedPagesComeBackByteForByte();
     void anEditKeepsTheDoctypeLineEndsAndEveryCharacter();
+    void anEditKeepsServerCodeAndTheUsersEntities_data();
+    void anEditKeepsServerCodeAndTheUsersEntities();
     void theWorkingPageIsNeverAFileOnDisk();
     void aReadOnlyFolderStillOpens();
 
@@ -64,6 +67,7 @@ private slots:
     void insertionsArePastedAsWritten();
     void formattingValuesInThePartsForm();
     void blockFormatsAndLists();
+    void deletingARowLeavesNoEmptyLine();
     void findSelectsTheText();
     void typingAndCommandsShareOneHistory();
     void detailMarksNeverReachTheDocument();
@@ -71,6 +75,7 @@ private slots:
 
     // Safety.
     void aHostilePageDoesNothing();
+    void thePageShowsOnlyFilesOfItsFolder();
 
 private:
     RoriMain* openDesigner(const QString& source, const QString& path,
@@ -179,6 +184,33 @@ bool TestDesignerEngine::select(HtmlEditor* editor, const QString& text) {
 }
 
 // ---- the hand-back --------------------------------------------------------------------------
+
+void TestDesignerEngine::anEditKeepsServerCodeAndTheUsersEntities_data() {
+    QTest::addColumn<QString>("body");
+    QTest::newRow("server code") << QStringLiteral(
+        "<% Response.Write(\"asp\") %>\r\n<table><tbody><tr><% If a < b Then "
+        "%><td>셀</td><% End If %></tr></tbody></table>\r\n<a "
+        "href=\"<%=link%>\">link</a>\r\n");
+    QTest::newRow("entities in attributes")
+        << QStringLiteral("<img src=\"a.gif\" alt=\"인기&lt;?\" title=\"a &gt; b\">\r\n");
+}
+
+void TestDesignerEngine::anEditKeepsServerCodeAndTheUsersEntities() {
+    QFETCH(QString, body);
+    const QString source = QStringLiteral("<html>\r\n<body>\r\n<p id=edit>EDIT</p>\r\n%1</body>"
+                                          "\r\n</html>\r\n")
+                               .arg(body);
+    const bool asks = designer::hasServerCode(source);
+    if (asks) m_dialogs->answers.push_back(Dialogs::Answer::Yes);
+    RoriMain* designer = openDesigner(source, path("page.htm"), TextFormat::Encoding::Utf8);
+    QVERIFY(designer);
+    QVERIFY(select(designer->DHTMLEdit1, QStringLiteral("EDIT")));
+    QVERIFY(designer->DHTMLEdit1->pasteHTML(QStringLiteral("<b>EDIT</b>")));
+    QVERIFY(closeDesigner(Dialogs::Answer::Yes));
+    QVERIFY2(m_source.contains(body), qPrintable(m_source));
+    // Entities stay entities: the page does not turn into one with server code.
+    QCOMPARE(designer::hasServerCode(m_source), asks);
+}
 
 void TestDesignerEngine::unchangedPagesComeBackByteForByte_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -576,6 +608,38 @@ void TestDesignerEngine::blockFormatsAndLists() {
     QCOMPARE(editor->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER,
                                  QStringLiteral("없는 형식")),
              std::optional<QVariant>(false));
+
+    // A heading on a list item makes that item's text a heading; the list stays as it is.
+    editor = loadEditor(QStringLiteral("<ul><li>one</li><li>two</li><li>three</li></ul>"));
+    QVERIFY(editor);
+    QVERIFY(select(editor, QStringLiteral("two")));
+    QVERIFY(
+        editor
+            ->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER, QStringLiteral("제목 2"))
+            .value_or(false)
+            .toBool());
+    QCOMPARE(bodyOf(html(editor)),
+             QStringLiteral("<ul><li>one</li><li><h2>two</h2></li><li>three</li></ul>"));
+    QCOMPARE(editor->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER),
+             std::optional<QVariant>(QStringLiteral("제목 2")));
+}
+
+void TestDesignerEngine::deletingARowLeavesNoEmptyLine() {
+    const QString source = QStringLiteral("<table>\n<tbody>\n<tr><td>a</td></tr>\n"
+                                          "<tr><td>b</td></tr>\n<tr><td>c</td></tr>\n"
+                                          "</tbody>\n</table>");
+    const QStringList removed = {"a", "b", "c"};
+    for (const QString& row : removed) {
+        HtmlEditor* editor = loadEditor(source);
+        QVERIFY(editor);
+        QVERIFY(select(editor, row));
+        QVERIFY(editor->ExecCommand(DECMD_DELETEROWS, OLECMDEXECOPT_DONTPROMPTUSER)
+                    .value_or(false)
+                    .toBool());
+        QString expected = source;
+        expected.remove(QStringLiteral("<tr><td>%1</td></tr>\n").arg(row));
+        QCOMPARE(tableOf(html(editor)), tableOf(expected));
+    }
 }
 
 void TestDesignerEngine::findSelectsTheText() {
@@ -716,6 +780,32 @@ void TestDesignerEngine::aHostilePageDoesNothing() {
     QVERIFY(html(editor).contains(QStringLiteral("<title>hostile</title>")));
     QVERIFY(closeDesigner(Dialogs::Answer::Yes));
     QVERIFY(server.requests().isEmpty());
+}
+
+void TestDesignerEngine::thePageShowsOnlyFilesOfItsFolder() {
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("site")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("elsewhere")));
+    QImage red(100, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path("elsewhere/red.png")));
+    QImage blue(100, 100, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(path("site/blue.png")));
+    writeFile(path("secret.htm"), "<body style=\"margin:0;background:#f00\">secret</body>");
+    // A frame with a file beside the page, a picture of another folder, and one of its own.
+    const QString source = QStringLiteral(
+        "<html><body style=\"margin:0\"><iframe src=\"../secret.htm\" style=\"border:0;"
+        "display:block;width:100px;height:100px\"></iframe><img src=\"../elsewhere/red.png\" "
+        "style=\"display:block;width:100px;height:100px\"><img src=\"blue.png\" "
+        "style=\"display:block\"></body></html>");
+    RoriMain* designer = openDesigner(source, path("site/page.htm"));
+    QVERIFY(designer);
+    QWidget* view = designer->DHTMLEdit1->engine()->widget();
+    const auto colourAt = [view](int y) { return QColor(view->grab().toImage().pixel(50, y)); };
+    QTRY_COMPARE_WITH_TIMEOUT(colourAt(250), QColor(Qt::blue), 10000);
+    QVERIFY(colourAt(50) != QColor(Qt::red));
+    QVERIFY(colourAt(150) != QColor(Qt::red));
+    QVERIFY(closeDesigner(Dialogs::Answer::No));
 }
 
 QTEST_MAIN(TestDesignerEngine)

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "loopbackhttp.h"
 #include "scripteddialogs.h"
+#include "shell.h"
 #include "web/webmodule.h"
 #include "webbrowser.h"
 
@@ -42,6 +43,22 @@ QVariant evaluate(WebBrowser& view, const QString& script) {
 
 const QString kKorean = QStringLiteral("한글 문서입니다");
 
+// The engine's input goes to its render widget, the view's focus proxy's child.
+QWidget* renderWidget(WebBrowser& view) {
+    QWidget* target = view.focusProxy();
+    if (!target) return &view;
+    for (QWidget* child : target->findChildren<QWidget*>())
+        if (child->isVisible()) target = child;
+    return target;
+}
+
+// A click of the user's, as the page sees it.
+void click(WebBrowser& view, QPoint at) {
+    QWidget* target = renderWidget(view);
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
 } // namespace
 
 class TestWebBrowser : public QObject {
@@ -54,14 +71,20 @@ private slots:
     void engineIsLoadedByTheFirstView();
     void navigationReportsItsEvents();
     void historyCommandsOnlyWhenPossible();
+    void backReturnsFromTheWebToALocalPage();
     void addressesAsTyped_data();
     void addressesAsTyped();
-    void undeclaredLocalFilesReadAsCodePage949_data();
-    void undeclaredLocalFilesReadAsCodePage949();
+    void localFilesReadAsTheEditorReadsThem_data();
+    void localFilesReadAsTheEditorReadsThem();
     void pageScriptsSwitchLeavesOurScripts();
     void localPagesCannotReadFilesOrServers();
     void webPagesCannotShowLocalFiles();
-    void newWindowsOpenInTheSameView();
+    void stillPreviewsShowOnlyThePage();
+    void localPagesSendNothingOut();
+    void linksToOtherProgramsAskFirst_data();
+    void linksToOtherProgramsAskFirst();
+    void newWindowsOnlyFromTheUser_data();
+    void newWindowsOnlyFromTheUser();
     void webPagesCannotOpenLocalFilesThroughNewWindows();
     void pageDialogsGoThroughTheProgramsDialogs();
     void statusTextFollowsTheHoveredLink();
@@ -196,6 +219,34 @@ void TestWebBrowser::historyCommandsOnlyWhenPossible() {
     QCOMPARE(view->LocationName(), QStringLiteral("b again"));
 }
 
+void TestWebBrowser::backReturnsFromTheWebToALocalPage() {
+    LoopbackHttp server;
+    server.page("/web", "<title>web</title>web", "text/html");
+    writeFile(path("local.htm"),
+              "<title>local</title><a id=l href=\"" + server.url("/web").toUtf8() + "\">web</a>");
+    auto view = makeView();
+    QVERIFY(load(*view, path("local.htm")));
+    QSignalSpy complete(view.get(), &WebBrowser::DocumentComplete);
+    evaluate(*view, "document.getElementById('l').click(); true");
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationName(), QStringLiteral("web"));
+    QVERIFY(view->CanGoBack());
+
+    view->GoBack();
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationURL(), QUrl::fromLocalFile(path("local.htm")).toString());
+    QCOMPARE(view->LocationName(), QStringLiteral("local"));
+    // And forward again, then reload the local page come back to.
+    view->GoForward();
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationName(), QStringLiteral("web"));
+    view->GoBack();
+    QVERIFY(complete.wait(20000));
+    view->Refresh();
+    QVERIFY(complete.wait(20000));
+    QCOMPARE(view->LocationName(), QStringLiteral("local"));
+}
+
 void TestWebBrowser::addressesAsTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("url");
@@ -223,27 +274,45 @@ void TestWebBrowser::addressesAsTyped() {
     QCOMPARE(WebBrowser::urlFor(typed).toString(QUrl::FullyEncoded), url);
 }
 
-void TestWebBrowser::undeclaredLocalFilesReadAsCodePage949_data() {
+void TestWebBrowser::localFilesReadAsTheEditorReadsThem_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
     QTest::newRow("no charset: code page 949")
-        << ("<html><body><p id=t>" + CodePage::encode949(kKorean) + "</p></body></html>");
+        << ("<html><body><p id=t>" + CodePage::encode949(kKorean) + "</p></body></html>")
+        << kKorean;
     // Written as XHTML but not well-formed, as many pages are: still read as HTML.
     QTest::newRow("XHTML doctype, loose attributes")
         << ("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
             "<html><head><link rel=stylesheet href=none.css></head><body><br><p id=t>" +
-            CodePage::encode949(kKorean) + "</p></body></html>");
+            CodePage::encode949(kKorean) + "</p></body></html>")
+        << kKorean;
     QTest::newRow("declared UTF-8")
         << ("<html><head><meta charset=\"utf-8\"></head><body><p id=t>" + kKorean.toUtf8() +
-            "</p></body></html>");
+            "</p></body></html>")
+        << kKorean;
+    // Syllables outside the older national set: code page 949 has them, a strict EUC-KR not.
+    const QString extended = QStringLiteral("똠방각하, 뷁, 햏");
+    QTest::newRow("code page 949 extension syllables, declared euc-kr")
+        << ("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+            "charset=euc-kr\"></head><body><p id=t>" +
+            CodePage::encode949(extended) + "</p></body></html>")
+        << extended;
+    QTest::newRow("code page 949 extension syllables, undeclared")
+        << ("<p id=t>" + CodePage::encode949(extended) + "</p>") << extended;
+    QTest::newRow("undeclared UTF-8")
+        << ("<html><body><p id=t>" + kKorean.toUtf8() + "</p></body></html>") << kKorean;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << ("\xEF\xBB\xBF<p id=t>" + extended.toUtf8() + "</p>") << extended;
 }
 
-void TestWebBrowser::undeclaredLocalFilesReadAsCodePage949() {
+void TestWebBrowser::localFilesReadAsTheEditorReadsThem() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     writeFile(path("page.htm"), bytes);
     auto view = makeView();
     QVERIFY(load(*view, path("page.htm")));
-    QCOMPARE(evaluate(*view, "document.getElementById('t').textContent").toString(), kKorean);
+    QCOMPARE(evaluate(*view, "document.getElementById('t').textContent").toString(), text);
 }
 
 void TestWebBrowser::pageScriptsSwitchLeavesOurScripts() {
@@ -328,16 +397,162 @@ void TestWebBrowser::webPagesCannotShowLocalFiles() {
     QCOMPARE(evaluate(*view, "document.getElementById('b').naturalWidth").toInt(), 0);
 }
 
-void TestWebBrowser::newWindowsOpenInTheSameView() {
-    writeFile(path("a.htm"), "<title>a</title><a id=l target=_blank href=\"b.htm\">b</a>");
-    writeFile(path("b.htm"), "<title>b</title>b");
+void TestWebBrowser::stillPreviewsShowOnlyThePage() {
+    LoopbackHttp server;
+    server.page("/style.css", "p { color: red }", "text/css");
+    server.page("/refresh", "<title>refreshed</title>", "text/html");
+    QVERIFY(QDir(m_dir->path()).mkpath("site"));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path("site/pic.png")));
+    writeFile(path("secret.txt"), "secret");
+    writeFile(path("site/page.htm"),
+              "<html><head><title>page</title><meta http-equiv=refresh content=\"0; url=" +
+                  server.url("/refresh").toUtf8() + "\"><link rel=stylesheet href=\"" +
+                  server.url("/style.css").toUtf8() +
+                  "\"></head><body><img id=pic src=\"pic.png\"><img src=\"" +
+                  server.url("/far.png").toUtf8() +
+                  "\"><iframe src=\"../secret.txt\"></iframe><iframe src=\"" +
+                  server.url("/frame").toUtf8() +
+                  "\"></iframe>"
+                  "<script>document.title = 'ran';</script></body></html>");
+    WebBrowser view(nullptr, WebBrowser::Still{});
+    view.resize(640, 480);
+    view.show();
+    QVERIFY(load(view, path("site/page.htm")));
+    // The picture beside the page shows; the page's scripts do not run.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "document.getElementById('pic').naturalWidth").toInt(),
+                              7, 10000);
+    QCOMPARE(view.LocationName(), QStringLiteral("page"));
+    // A program's navigation still works, and nothing of the first page reached the network.
+    writeFile(path("site/next.htm"), "<title>next</title>");
+    QVERIFY(load(view, path("site/next.htm")));
+    QCOMPARE(view.LocationName(), QStringLiteral("next"));
+    QCOMPARE(server.requests(), QList<QByteArray>());
+}
+
+void TestWebBrowser::localPagesSendNothingOut() {
+    LoopbackHttp server;
+    server.page("/end", "<title>end</title>", "text/html");
+    const QByteArray base = server.url("").toUtf8();
+    QVERIFY(QDir(m_dir->path()).mkpath("site"));
+    QVERIFY(QDir(m_dir->path()).mkpath("elsewhere"));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path("site/pic.png")));
+    QVERIFY(picture.save(path("elsewhere/other.png")));
+    writeFile(path("secret.htm"), "<script>parent.postMessage('frame shown', '*');</script>secret");
+    writeFile(
+        path("site/page.htm"),
+        "<html><head><title>page</title></head><body>"
+        "<img id=own src=\"pic.png\"><img id=other src=\"../elsewhere/other.png\">"
+        "<img id=remote src=\"" +
+            base +
+            "/remote.png\">"
+            "<iframe src=\"../secret.htm\"></iframe>"
+            "<form method=post action=\"" +
+            base +
+            "/form\"><input name=t value=x></form>"
+            "<script>"
+            "window.onmessage = e => { document.title = e.data; };"
+            "window.onload = () => {"
+            "  new Image().src = '" +
+            base +
+            "/leak?' + document.body.textContent;"
+            "  try { new WebSocket('ws://" +
+            base.mid(7) +
+            "/socket'); } catch (e) {}"
+            "  document.forms[0].submit();"
+            "  setTimeout(() => { if (document.title == 'page') document.title = 'done'; }, 0);"
+            "};"
+            "</script></body></html>");
     auto view = makeView();
+    QVERIFY(load(*view, path("site/page.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("done"), 10000);
+    // Its own folder's picture shows; one of another folder does not.
+    QCOMPARE(evaluate(*view, "document.getElementById('own').naturalWidth").toInt(), 7);
+    QCOMPARE(evaluate(*view, "document.getElementById('other').naturalWidth").toInt(), 0);
+    // After a page of the server itself, every earlier request would have arrived.
+    QVERIFY(load(*view, server.url("/end")));
+    QCOMPARE(server.requests(), QList<QByteArray>{"/end"});
+}
+
+void TestWebBrowser::linksToOtherProgramsAskFirst_data() {
+    QTest::addColumn<Dialogs::Answer>("answer");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("yes") << Dialogs::Answer::Yes << QStringList{"mailto:someone@example.com"};
+    QTest::newRow("no") << Dialogs::Answer::No << QStringList();
+}
+
+void TestWebBrowser::linksToOtherProgramsAskFirst() {
+    QFETCH(Dialogs::Answer, answer);
+    QFETCH(QStringList, opened);
+    QStringList handed;
+    Shell::Hooks hooks;
+    hooks.open = [&](const QString& target) {
+        handed << target;
+        return true;
+    };
+    Shell::setHooks(&hooks);
+    for (int i = 0; i < 50; ++i)
+        m_dialogs->answers.push_back(answer);
+    writeFile(path("m.htm"), "<title>m</title><body style='margin:0'><a "
+                             "href=\"mailto:someone@example.com\" style='display:block;"
+                             "width:300px;height:200px'>m</a>");
+    auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(load(*view, path("m.htm")));
+    // A page takes clicks only once it is drawn: the user clicks again.
+    QTRY_VERIFY_WITH_TIMEOUT((click(*view, QPoint(50, 50)), !m_dialogs->messages.isEmpty()), 20000);
+    Shell::setHooks(nullptr);
+    QCOMPARE(m_dialogs->messages.at(0).buttons, Dialogs::Buttons::YesNo);
+    QVERIFY(m_dialogs->messages.at(0).text.contains("mailto:someone@example.com"));
+    QVERIFY(!handed.isEmpty() == !opened.isEmpty());
+    for (const QString& target : handed)
+        QCOMPARE(target, opened.value(0));
+    QCOMPARE(view->LocationName(), QStringLiteral("m"));
+}
+
+void TestWebBrowser::newWindowsOnlyFromTheUser_data() {
+    QTest::addColumn<bool>("hostShowsThem");
+    QTest::newRow("shown in the view") << false;
+    QTest::newRow("handed to the host") << true;
+}
+
+void TestWebBrowser::newWindowsOnlyFromTheUser() {
+    QFETCH(bool, hostShowsThem);
+    writeFile(path("a.htm"), "<title>a</title><body style='margin:0'>"
+                             "<script>window.open('popup.htm'); setTimeout(() => "
+                             "window.open('popup.htm'), 0);</script>"
+                             "<a id=l target=_blank href=\"b.htm\" style='display:block;"
+                             "width:300px;height:200px'>b</a>");
+    writeFile(path("b.htm"), "<title>b</title>b");
+    writeFile(path("popup.htm"), "<title>popup</title>popup");
+    auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QStringList opened;
+    if (hostShowsThem)
+        connect(view.get(), &WebBrowser::NewWindow, view.get(),
+                [&](const QString& url) { opened << url; });
+    QSignalSpy navigated(view.get(), &WebBrowser::NavigateComplete2);
     QVERIFY(load(*view, path("a.htm")));
     QSignalSpy complete(view.get(), &WebBrowser::DocumentComplete);
-    evaluate(*view, "document.getElementById('l').click(); true");
-    QVERIFY(complete.wait(20000));
-    QCOMPARE(view->LocationURL(), QUrl::fromLocalFile(path("b.htm")).toString());
-    QVERIFY(view->CanGoBack());
+    // Neither do our own scripts open anything: they run without a user's click.
+    evaluate(*view, "window.open('popup.htm'); true");
+
+    const QString b = QUrl::fromLocalFile(path("b.htm")).toString();
+    // A page takes clicks only once it is drawn: the user clicks again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (click(*view, QPoint(50, 50)), !opened.isEmpty() || !complete.isEmpty()), 20000);
+    if (hostShowsThem) {
+        QCOMPARE(opened.first(), b);
+        QCOMPARE(view->LocationName(), QStringLiteral("a"));
+    } else {
+        QCOMPARE(view->LocationURL(), b);
+        QVERIFY(view->CanGoBack());
+    }
+    for (const QList<QVariant>& change : navigated)
+        QVERIFY(!change.at(0).toString().endsWith(QLatin1String("popup.htm")));
     // Still one window: nothing else was made visible.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(w == view.get() || !w->isVisible());
@@ -346,17 +561,23 @@ void TestWebBrowser::newWindowsOpenInTheSameView() {
 void TestWebBrowser::webPagesCannotOpenLocalFilesThroughNewWindows() {
     writeFile(path("local.htm"), "<title>local</title>local");
     LoopbackHttp server;
+    // The left half opens the local file, the right half a page of the server.
     server.page("/page",
-                "<title>web</title><script>window.open('" +
+                "<title>web</title><body style='margin:0;height:400px' onclick=\"if (event.clientX "
+                "< 300) { document.title = 'once'; window.open('" +
                     QUrl::fromLocalFile(path("local.htm")).toEncoded() +
-                    "'); window.open('/next');</script>",
+                    "'); } else window.open('/next');\">",
                 "text/html");
     server.page("/next", "<title>next</title>next", "text/html");
     auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QSignalSpy navigated(view.get(), &WebBrowser::NavigateComplete2);
-    view->Navigate(server.url("/page"));
-    // The second window opens in the view; the first, a local file, never did.
-    QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("next"), 20000);
+    QVERIFY(load(*view, server.url("/page")));
+    // A page takes clicks only once it is drawn: the user clicks again.
+    QTRY_VERIFY_WITH_TIMEOUT((click(*view, QPoint(50, 50)), view->LocationName() == "once"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((click(*view, QPoint(400, 50)), view->LocationName() == "next"),
+                             20000);
+    // The second window opened in the view; the first, a local file, never did.
     for (const QList<QVariant>& change : navigated)
         QVERIFY(!change.at(0).toString().startsWith(QLatin1String("file:")));
 }
@@ -384,11 +605,7 @@ void TestWebBrowser::statusTextFollowsTheHoveredLink() {
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QVERIFY(load(*view, path("link.htm")));
     QSignalSpy status(view.get(), &WebBrowser::StatusTextChange);
-    // The engine's input goes to its render widget, the view's focus proxy's child.
-    QWidget* target = view->focusProxy();
-    QVERIFY(target);
-    for (QWidget* child : target->findChildren<QWidget*>())
-        if (child->isVisible()) target = child;
+    QWidget* target = renderWidget(*view);
     const QString expected = QUrl::fromLocalFile(path("target.htm")).toString();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

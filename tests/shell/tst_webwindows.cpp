@@ -534,16 +534,26 @@ void TestWebWindows::importReplacesTheSelection() {
 
 void TestWebWindows::importFailure_data() {
     QTest::addColumn<QString>("address");
-    QTest::newRow("not found") << "/missing";
-    QTest::newRow("nothing listening") << "http://127.0.0.1:1/page.htm";
-    QTest::newRow("not a web address") << "file:///etc/passwd";
-    QTest::newRow("redirected to a file") << "/to-file";
+    QTest::addColumn<QString>("message");
+    const QString failed =
+        QStringLiteral("웹 페이지와 연결되지 않았습니다. 읽어올수 없는 조건입니다.");
+    QTest::newRow("not found") << "/missing" << failed;
+    QTest::newRow("nothing listening") << "http://127.0.0.1:1/page.htm" << failed;
+    QTest::newRow("not a web address") << "file:///etc/passwd" << failed;
+    QTest::newRow("redirected to a file") << "/to-file" << failed;
+    // The window's limit is lowered to 1 MB below: the page is 1.5 MB.
+    QTest::newRow("too large")
+        << "/huge"
+        << QStringLiteral(
+               "웹 페이지가 너무 커서 읽어오지 않았습니다. 1 MB까지 읽어올 수 있습니다.");
 }
 
 void TestWebWindows::importFailure() {
     QFETCH(QString, address);
+    QFETCH(QString, message);
     LoopbackHttp server;
     server.redirect("/to-file", "file:///etc/passwd");
+    server.page("/huge", QByteArray(1536 * 1024, 'a'), "text/html");
     if (address.startsWith(QLatin1Char('/'))) address = server.url(address);
     m_form->Text1->SetText(QStringLiteral("원래 문서"));
 
@@ -552,6 +562,9 @@ void TestWebWindows::importFailure() {
         if (!window) return int(QDialog::Rejected);
         QSignalSpy finished(window, &QDialog::finished);
         window->show();
+        TransferLimits limits = window->Inet1->limits();
+        limits.maxBytes = 1024 * 1024;
+        window->Inet1->setLimits(limits);
         window->Text1->setText(address);
         // Enter presses the default button.
         QTest::keyClick(window->Text1, Qt::Key_Return);
@@ -564,8 +577,7 @@ void TestWebWindows::importFailure() {
     importWebPage(*m_form);
     QCOMPARE(m_dialogs->messages.size(), 1);
     const Dialogs::ShownMessage& shown = m_dialogs->messages.constFirst();
-    QCOMPARE(shown.text,
-             QStringLiteral("웹 페이지와 연결되지 않았습니다. 읽어올수 없는 조건입니다."));
+    QCOMPARE(shown.text, message);
     QCOMPARE(shown.title, QStringLiteral("Z - UVAR Ovizev"));
     QCOMPARE(shown.icon, Dialogs::Icon::Critical);
     QCOMPARE(shown.buttons, Dialogs::Buttons::Ok);

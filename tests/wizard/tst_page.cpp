@@ -7,6 +7,7 @@
 #include "wizard/pagegenerator.h"
 #include "wizardtesting.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -295,6 +296,24 @@ void TestPage::initialFieldsAndRedirectEnabling() {
             QCOMPARE(w.Text3->text(), QStringLiteral("5"));
             QCOMPARE(w.Hs1->value(), 5);
             QCOMPARE(w.Check2->title(), QStringLiteral(" 자동 주소 이동하기     "));
+            // Every field is read out by its own label, not by the frame's.
+            auto* frame = w.findChild<QGroupBox*>("Frame2");
+            QVERIFY(frame);
+            QCOMPARE(frame->title(), QStringLiteral("페이지 속성"));
+            QList<QWidget*> fields = {w.Text1, w.Text2, w.Text3, w.Text4, w.Hs1};
+            for (int i = 0; i < 5; ++i)
+                fields << w.Col[i] << w.Asx[i];
+            QStringList names;
+            for (QWidget* field : fields) {
+                if (!field) continue; // a picker of a library not built
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+                QVERIFY(face);
+                const QString name = face->text(QAccessible::Name);
+                QVERIFY2(!name.isEmpty() && !names.contains(name) && name != frame->title(),
+                         qPrintable(field->objectName() + ": " + name));
+                names << name;
+            }
+            QCOMPARE(names.first(), QStringLiteral("페이지 타이틀 :"));
             const QList<QWidget*> redirect = {w.Text3,
                                               w.Text4,
                                               w.Hs1,
@@ -333,7 +352,8 @@ void TestPage::pickersShowTheirColourInTheSamples() {
         [&] {
             if (!w.Asx[0]) QSKIP("the colour picker library is not built");
             // The pickers start on the page's initial colours.
-            const int initial[5] = {0xFFFFFF, 0x000000, 0xFF0000, 0x0000FF, 0xFF00FF};
+            // Purple is #800080, as its box says; 0x00BBGGRR.
+            const int initial[5] = {0xFFFFFF, 0x000000, 0xFF0000, 0x0000FF, 0x800080};
             for (int i = 0; i < 5; ++i) {
                 QCOMPARE(w.Asx[i]->objectName(), QStringLiteral("Asx%1").arg(i + 1));
                 QCOMPARE(w.Asx[i]->property("Color").toInt(), initial[i]);

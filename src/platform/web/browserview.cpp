@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace korvel::web {
 
@@ -50,41 +53,106 @@ void translateActions(QWebEnginePage* page) {
             action->setText(QString::fromUtf16(caption.text));
 }
 
-} // namespace
-
-BrowserPage::BrowserPage(PageDialogs* dialogs, QObject* parent)
-    : QWebEnginePage(safeProfile(), parent), m_dialogs(dialogs) {
-    translateActions(this);
-    // One view, one page: whatever asks for a new window or tab is shown here instead.
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& request) { openHere(request.requestedUrl()); });
+// Addresses the view shows itself; any other scheme belongs to another program.
+bool shownHere(const QUrl& url) {
+    static const QStringList schemes = {QStringLiteral("http"),
+                                        QStringLiteral("https"),
+                                        QStringLiteral("ftp"),
+                                        QStringLiteral("file"),
+                                        QString::fromLatin1(kLocalScheme),
+                                        QStringLiteral("about"),
+                                        QStringLiteral("data"),
+                                        QStringLiteral("blob"),
+                                        QStringLiteral("javascript"),
+                                        QStringLiteral("view-source")};
+    return schemes.contains(url.scheme().toLower());
 }
 
-void BrowserPage::openHere(const QUrl& url) {
-    if (!url.isValid()) return;
+// A still page shows the page and the pictures beside it: nothing else is fetched.
+class StillGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        const QUrl top = info.firstPartyUrl();
+        bool allowed = false;
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            allowed = isLocalPageUrl(url) || url.scheme() == QLatin1String("about");
+        else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage)
+            allowed = isLocalPageUrl(url) && isLocalPageUrl(top) && isInFolderOf(url, top);
+        if (!allowed) info.block(true);
+    }
+};
+
+} // namespace
+
+BrowserPage::BrowserPage(BrowserHost* host, const PageOptions& options, QObject* parent)
+    : QWebEnginePage(safeProfile(), parent), m_host(host), m_still(options.still) {
+    translateActions(this);
+    applyPageOptions(this, options);
+    if (m_still) {
+        setUrlRequestInterceptor(new StillGuard(this));
+        settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+        settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    }
+    connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::openNewWindow);
+}
+
+void BrowserPage::show(const QUrl& url) {
+    m_expected = url;
+    load(url);
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (m_still) {
+        // Links, refreshes and frames go nowhere; only the program changes the page.
+        if (!isMainFrame || url != m_expected) return false;
+        m_expected.clear();
+        return true;
+    }
+    if (!shownHere(url)) {
+        if (type == NavigationTypeLinkClicked) m_host->openExternally(url);
+        return false;
+    }
+    // What leaves a local page is the user following a link: no form takes what the page holds
+    // to the web, and no refresh moves it there by itself. The page stays as it is.
+    const bool leaving = isLocalPageUrl(this->url()) && !isLocalPageUrl(url) &&
+                         url.scheme() != QLatin1String("about");
+    if (leaving && (type == NavigationTypeFormSubmitted || type == NavigationTypeRedirect))
+        return false;
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void BrowserPage::openNewWindow(QWebEngineNewWindowRequest& request) {
+    const QUrl url = request.requestedUrl();
+    // Windows a page opens by itself (pop-ups on load, timers) are refused.
+    if (m_still || !request.isUserInitiated() || !url.isValid()) return;
     // The engine opens new windows on the program's behalf, past the rules for pages: a page from
     // the web must not reach a local file this way.
     const bool local = url.isLocalFile() || isLocalPageUrl(url);
     if (local && !isLocalPageUrl(this->url())) return;
+    if (m_host->newWindowRequested(fileUrlOf(url))) return;
+    // One view, one page: the host shows no other window, so the address is shown here.
     load(localPageUrl(url));
 }
 
 void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
-    m_dialogs->alert(securityOrigin, msg);
+    m_host->alert(securityOrigin, msg);
 }
 
 bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
-    return m_dialogs->confirm(securityOrigin, msg);
+    return m_host->confirm(securityOrigin, msg);
 }
 
 QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                                      const QStringList& acceptedMimeTypes) {
-    return m_dialogs->chooseFiles(mode == FileSelectOpenMultiple, oldFiles, acceptedMimeTypes);
+    return m_host->chooseFiles(mode == FileSelectOpenMultiple, oldFiles, acceptedMimeTypes);
 }
 
 BrowserView::BrowserView(QWidget* parent, BrowserHost* host, const PageOptions& options)
-    : QWebEngineView(parent), m_host(host), m_page(new BrowserPage(host, this)) {
-    applyPageOptions(m_page, options);
+    : QWebEngineView(parent), m_host(host), m_page(new BrowserPage(host, options, this)) {
     setPage(m_page);
 
     // A load shows some progress from its start, as browsers do, rather than none until the
@@ -121,15 +189,17 @@ BrowserView::~BrowserView() {
 }
 
 void BrowserView::navigate(const QUrl& url) {
-    m_page->load(localPageUrl(url));
+    m_page->show(localPageUrl(url));
 }
 
 void BrowserView::goBack() {
-    m_page->triggerAction(QWebEnginePage::Back);
+    // Through the history itself: the page's Back action follows the history's state only
+    // once the engine has updated it, and does nothing until then.
+    m_page->history()->back();
 }
 
 void BrowserView::goForward() {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    m_page->history()->forward();
 }
 
 void BrowserView::stop() {

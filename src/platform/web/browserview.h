@@ -5,23 +5,31 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+class QWebEngineNewWindowRequest;
+
 namespace korvel::web {
 
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    BrowserPage(PageDialogs* dialogs, QObject* parent);
+    BrowserPage(BrowserHost* host, const PageOptions& options, QObject* parent);
+
+    // The program's own load; a still page takes no other.
+    void show(const QUrl& url);
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
 
 private:
-    void openHere(const QUrl& url);
+    void openNewWindow(QWebEngineNewWindowRequest& request);
 
-    PageDialogs* m_dialogs;
+    BrowserHost* m_host;
+    bool m_still;
+    QUrl m_expected; // a still page: the one address it may load next
 };
 
 class BrowserView : public QWebEngineView, public BrowserEngine {

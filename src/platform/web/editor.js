@@ -366,7 +366,58 @@
             liftListsOutOfParagraphs();
             return applied;
         }
+        const items = selectedListItems();
+        if (items) return formatListItems(items, tag);
         return document.execCommand('formatBlock', false, '<' + tag + '>');
+    }
+
+    // The innermost list items the selection touches; null when it reaches outside a list item.
+    function selectedListItems() {
+        const r = selectionRange();
+        if (!r || !closestIn(r.startContainer, 'li') || !closestIn(r.endContainer, 'li'))
+            return null;
+        let root = elementOf(r.commonAncestorContainer);
+        const outer = root.closest('li');
+        if (outer) root = outer.parentElement || outer;
+        const touched = Array.from(root.querySelectorAll('li')).filter(li => r.intersectsNode(li));
+        return touched.filter(li => !touched.some(other => other !== li && li.contains(other)));
+    }
+
+    // A block format on list items formats each item's own text, the list staying a list: the
+    // engine's own command would take the whole list into the block.
+    function formatListItems(items, tag) {
+        const blocks = new Set(['p', 'pre', 'address', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'div']);
+        const formatted = [];
+        for (const li of items) {
+            const nested = Array.from(li.children).find(c => c.localName === 'ol' ||
+                                                           c.localName === 'ul');
+            const own = Array.from(li.childNodes).filter(n => !nested || n !== nested &&
+                !(nested.compareDocumentPosition(n) & Node.DOCUMENT_POSITION_FOLLOWING));
+            const shown = own.filter(n => n.nodeType !== Node.TEXT_NODE || n.data.trim());
+            const single = shown.length === 1 && shown[0].nodeType === Node.ELEMENT_NODE &&
+                blocks.has(shown[0].localName) ? shown[0] : null;
+            if (single && single.localName !== tag) {
+                const renamed = document.createElement(tag);
+                while (single.firstChild) renamed.appendChild(single.firstChild);
+                li.replaceChild(renamed, single);
+                formatted.push(renamed);
+            } else if (!single && tag !== 'p') {
+                const block = document.createElement(tag);
+                li.insertBefore(block, own[0] || nested || null);
+                for (const n of own) block.appendChild(n);
+                formatted.push(block);
+            } else {
+                formatted.push(single || li);
+            }
+        }
+        // The moved text took the selection with it: it now covers the formatted items.
+        const r = document.createRange();
+        r.setStart(formatted[0], 0);
+        const last = formatted[formatted.length - 1];
+        r.setEnd(last, last.childNodes.length);
+        select(r);
+        reportDisplay();
+        return true;
     }
 
     // ---- tables --------------------------------------------------------------------------
@@ -459,6 +510,16 @@
     }
 
     // Deleting every row or every column deletes the table; the caret stays where it stood.
+    // Removes a row together with the line break (and the next line's indentation) written after
+    // it, or before it when none follows, so that no empty line is left where it was.
+    function removeWithItsLine(node) {
+        const lineBreak = n => n && n.nodeType === Node.TEXT_NODE && /^\s*\n\s*$/.test(n.data);
+        const gap = lineBreak(node.nextSibling) ? node.nextSibling
+            : lineBreak(node.previousSibling) ? node.previousSibling : null;
+        if (gap) gap.parentNode.removeChild(gap);
+        node.parentNode.removeChild(node);
+    }
+
     function removeTable(table) {
         const r = document.createRange();
         r.setStartBefore(table);
@@ -530,7 +591,7 @@
             setSpan(cell, 'row', w.rs - (bottom - w.r + 1));
             placeCell(map, bottom + 1, w.c, cell);
         }
-        for (let r = top; r <= bottom; ++r) map.rows[r].parentNode.removeChild(map.rows[r]);
+        for (let r = top; r <= bottom; ++r) removeWithItsLine(map.rows[r]);
         const next = map.rows[bottom + 1] || map.rows[top - 1];
         if (next && next.cells.length) caretIn(next.cells[0]);
         return true;
@@ -1118,24 +1179,36 @@
         return parts.join('\n');
     }
 
-    // The engine's markup, with the server tags it turned into comments written back as tags.
+    // The engine's markup, with the server tags it turned into comments written back as tags, and
+    // "<" and ">" in attribute values written as the entities a page writes them as (the engine
+    // writes them raw, and a raw "<?" there reads as server code).
     function serialiseElement(element) {
-        if (!hasServerTags) return element.outerHTML;
         collect();
         const marks = [];
-        const walker = document.createTreeWalker(element, NodeFilter.SHOW_COMMENT);
-        for (let n = walker.nextNode(); n; n = walker.nextNode())
-            if (serverTags.has(n)) marks.push(n);
-        if (!marks.length) return element.outerHTML;
-        // Each marked comment is swapped for a unique placeholder for the time of serialising.
+        if (hasServerTags) {
+            const walker = document.createTreeWalker(element, NodeFilter.SHOW_COMMENT);
+            for (let n = walker.nextNode(); n; n = walker.nextNode())
+                if (serverTags.has(n)) marks.push(n);
+        }
+        const attributes = [];
+        for (const e of [element, ...element.querySelectorAll('*')])
+            for (const a of Array.from(e.attributes))
+                if (/[<>]/.test(a.value)) attributes.push([a, a.value]);
+        if (!marks.length && !attributes.length) return element.outerHTML;
+        // Each is swapped for a unique placeholder for the time of serialising.
         const saved = marks.map(n => n.data);
-        const key = 'korvel-server-' + Math.random().toString(36).slice(2);
-        marks.forEach((n, i) => { n.data = key + i; });
+        const key = 'korvel-' + Math.random().toString(36).slice(2);
+        marks.forEach((n, i) => { n.data = key + 'server' + i; });
+        attributes.forEach(([a, value]) => {
+            a.value = value.split('<').join(key + 'lt').split('>').join(key + 'gt');
+        });
         let html = element.outerHTML;
         marks.forEach((n, i) => { n.data = saved[i]; });
+        attributes.forEach(([a, value]) => { a.value = value; });
         if (observer) observer.takeRecords();
+        html = html.split(key + 'lt').join('&lt;').split(key + 'gt').join('&gt;');
         marks.forEach((n, i) => {
-            html = html.replace('<!--' + key + i + '-->', '<' + saved[i] + '>');
+            html = html.replace('<!--' + key + 'server' + i + '-->', '<' + saved[i] + '>');
         });
         return html;
     }

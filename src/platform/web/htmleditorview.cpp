@@ -100,6 +100,10 @@ public:
             info.block(true);
             return;
         }
+        if (ownFile && !partOfThePage(info)) {
+            info.block(true);
+            return;
+        }
         switch (info.resourceType()) {
         case QWebEngineUrlRequestInfo::ResourceTypeXhr:
         case QWebEngineUrlRequestInfo::ResourceTypePing:
@@ -119,6 +123,17 @@ public:
     }
 
 private:
+    // The page itself, and what it shows from its own folder: no other file, and no frame with
+    // a file that is not a page or a picture.
+    bool partOfThePage(const QWebEngineUrlRequestInfo& info) const {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return true;
+        const auto page = servedPages().constFind(*m_token);
+        if (page == servedPages().cend()) return false;
+        QUrl pageUrl;
+        pageUrl.setPath(page->path);
+        return isShownPart(info) && isInFolderOf(info.requestUrl(), pageUrl);
+    }
+
     const QString* m_token;
 };
 
@@ -171,6 +186,45 @@ QStringList processingInstructions(const QString& html) {
         if (!found.contains(text)) found << text;
     }
     return found;
+}
+
+// "<%...%>" blocks (server code of other kinds). The engine would read each as text and write it
+// back escaped; shown to it as a comment "<!--%...%-->", it is kept where it stands (tables
+// included) and written back as it was.
+QStringList serverBlocks(const QString& html) {
+    static const QRegularExpression block(QStringLiteral("<%(?:(?!-->).)*?%>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    auto it = block.globalMatch(html);
+    while (it.hasNext()) {
+        const QString text = it.next().captured(0);
+        if (!found.contains(text)) found << text;
+    }
+    return found;
+}
+
+QString asComment(const QString& block) {
+    return QStringLiteral("<!--") + block.mid(1, block.size() - 2) + QStringLiteral("-->");
+}
+
+// Server code is written back as it was, wherever the engine wrote it: as a comment of ours, or
+// escaped inside an attribute value.
+QString withServerCodeAsWritten(QString html, const QStringList& tags) {
+    const auto escaped = [](QString text, bool quotes) {
+        text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+        text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+        text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+        if (quotes) text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        return text;
+    };
+    for (QString tag : tags) {
+        tag.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        tag.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString shown = tag.startsWith(QLatin1String("<%")) ? asComment(tag) : tag;
+        for (const QString& form : {shown, escaped(shown, true), escaped(shown, false)})
+            if (form != tag) html.replace(form, tag);
+    }
+    return html;
 }
 
 QString jsonArguments(const QVariantList& arguments) {
@@ -276,12 +330,17 @@ void HtmlEditorView::loadDocument(const QString& html, const QString& folder,
     m_token = newToken();
     m_doctype = declaredDoctype(html);
     m_serverTags = processingInstructions(html);
+    QString shown = html;
+    for (const QString& block : serverBlocks(html)) {
+        shown.replace(block, asComment(block));
+        m_serverTags << block;
+    }
     const QString name = pageName.isEmpty() ? QStringLiteral("page.htm") : pageName;
     QString path = folder;
     if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     path += name;
-    servedPages().insert(m_token, ServedPage{html.toUtf8(), path});
+    servedPages().insert(m_token, ServedPage{shown.toUtf8(), path});
 
     QUrl url;
     url.setScheme(QLatin1String(kDesignScheme));
@@ -387,7 +446,14 @@ void HtmlEditorView::queryState(const QList<int>& statusOf, const QList<int>& va
 }
 
 void HtmlEditorView::documentHtml(Done done) {
-    call(QStringLiteral("korvel.html()"), std::move(done));
+    call(QStringLiteral("korvel.html()"), [tags = m_serverTags,
+                                           done = std::move(done)](const QVariant& result) {
+        QVariantMap map = result.toMap();
+        if (map.contains(QStringLiteral("html")))
+            map.insert(QStringLiteral("html"),
+                       withServerCodeAsWritten(map.value(QStringLiteral("html")).toString(), tags));
+        done(result.isValid() ? QVariant(map) : result);
+    });
 }
 
 void HtmlEditorView::pasteHtml(const QString& markup, Done done) {

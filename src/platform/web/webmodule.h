@@ -22,7 +22,7 @@ class QWidget;
 
 namespace korvel::web {
 
-inline constexpr int kAbiVersion = 2;
+inline constexpr int kAbiVersion = 3;
 // The module's one exported function: extern "C" const ModuleApi* korvelWebModule();
 inline constexpr char kEntryPoint[] = "korvelWebModule";
 inline constexpr char kModuleFile[] = "libkorvelweb.so";
@@ -59,6 +59,9 @@ struct PageOptions {
     // false: the page's own scripts do not run. Our scripts run in a world of their own and are
     // not affected.
     bool pageScripts = true;
+    // A still picture of a page (the wizard's previews): no scripts, no request beyond the page
+    // and the pictures beside it, and no navigation but the ones the program asks for.
+    bool still = false;
 };
 
 // What a page asks of the user. The host answers through the editor's dialogs, so that message
@@ -70,6 +73,9 @@ public:
     // Files for an upload field; empty when cancelled.
     virtual QStringList chooseFiles(bool multiple, const QStringList& oldFiles,
                                     const QStringList& acceptedTypes) = 0;
+    // A link to an address the view does not show itself (mailto:, other programs' schemes):
+    // the host asks the user before handing it to the desktop.
+    virtual void openExternally(const QUrl& url) = 0;
 
 protected:
     ~PageDialogs() = default;
@@ -89,6 +95,9 @@ public:
     // Going back or forward may have become possible or impossible.
     virtual void historyChanged() = 0;
     virtual void titleChanged(const QString& title) = 0;
+    // The user opened a new window (a click on a link with a target, a script run by a click).
+    // false: the host shows no other window; the view shows the address itself.
+    virtual bool newWindowRequested(const QUrl& url) = 0;
 
 protected:
     ~BrowserHost() = default;

@@ -1,8 +1,11 @@
 #include "webprofile.h"
 
-#include "declaredcharset.h"
+#include "codepage.h"
+#include "textfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -23,6 +26,38 @@ bool isLocal(const QUrl& url) {
     return url.isLocalFile() || isLocalPageUrl(url);
 }
 
+} // namespace
+
+bool isInFolderOf(const QUrl& file, const QUrl& page) {
+    const QString folder = QFileInfo(QDir::cleanPath(page.path())).path();
+    const QString path = QDir::cleanPath(file.path());
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+bool isShownPart(const QWebEngineUrlRequestInfo& info) {
+    switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        return true;
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame: {
+        // Frames show pages and pictures; a frame showing any other file would show the user
+        // what no script of the page may read.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(info.requestUrl().path(),
+                                                               QMimeDatabase::MatchExtension);
+        return type.inherits(QStringLiteral("text/html")) ||
+               type.name().startsWith(QLatin1String("image/"));
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
 // Serves local files under our scheme, read-only and whole.
 class LocalFiles : public QWebEngineUrlSchemeHandler {
 public:
@@ -37,37 +72,48 @@ public:
     }
 };
 
-// Local pages read nothing: requests of their scripts (fetch, XMLHttpRequest, beacons, reports)
-// go nowhere, whichever address they name. And no page from the web reaches a local file, not
-// even to show it.
+// Local pages read nothing and send nothing: every request they make goes nowhere unless it is
+// for a file of their own folder that a page shows (pictures, style sheets, scripts, frames of
+// pages). What a script read could otherwise leave as a picture's address, a form or a socket.
+// And no page from the web reaches a local file, not even to show it.
 class LocalContentGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const bool allowed = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+                                 ? pageAllowed(info)
+                                 : partAllowed(info);
+        if (!allowed) info.block(true);
+    }
+
+private:
+    static bool pageAllowed(const QWebEngineUrlRequestInfo& info) {
+        using Info = QWebEngineUrlRequestInfo;
+        const Info::NavigationType type = info.navigationType();
+        const bool history = type == Info::NavigationTypeBackForward ||
+                             type == Info::NavigationTypeReload ||
+                             type == Info::NavigationTypeTyped;
+        const QUrl initiator = info.initiator();
+        if (isLocal(info.requestUrl())) {
+            // The program's own loads and the user's history; from pages, only local links.
+            if (initiator.isEmpty() || history) return true;
+            return type != Info::NavigationTypeRedirect && isLocal(initiator);
+        }
+        if (!isLocal(initiator)) return true;
+        // Leaving a local page: the user following a link, never a form or a refresh that takes
+        // what the page holds along.
+        return (history || type == Info::NavigationTypeLink) &&
+               info.requestMethod() == QByteArrayLiteral("GET");
+    }
+
+    static bool partAllowed(const QWebEngineUrlRequestInfo& info) {
         const QUrl initiator = info.initiator();
         const QUrl top = info.firstPartyUrl();
-        // A local page's origin has no address of its own; its requests name none.
         const bool fromLocal = isLocal(initiator) || (initiator.isEmpty() && isLocal(top));
-        if (isLocal(info.requestUrl())) {
-            const bool allowed =
-                initiator.isEmpty() ? top.isEmpty() || isLocal(top) : isLocal(initiator);
-            if (!allowed) {
-                info.block(true);
-                return;
-            }
-        }
-        if (!fromLocal) return;
-        switch (info.resourceType()) {
-        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-        case QWebEngineUrlRequestInfo::ResourceTypePing:
-        case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
-        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
-            info.block(true);
-            break;
-        default:
-            break;
-        }
+        if (!isLocal(info.requestUrl())) return !fromLocal;
+        return fromLocal && isLocal(top) && isShownPart(info) &&
+               isInFolderOf(info.requestUrl(), top);
     }
 };
 
@@ -89,7 +135,8 @@ QWebEngineProfile* createProfile() {
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    // The documents this program writes are code page 949 unless they say otherwise.
+    // Pages from the web that name no character set: as Korean browsers read them. Local files
+    // are decoded before the engine sees them (replyWithFile).
     settings->setDefaultTextEncoding(QStringLiteral("EUC-KR"));
     return profile;
 }
@@ -109,9 +156,34 @@ QWebEngineProfile* safeProfile() {
     return profile;
 }
 
+namespace {
+
+// Text the way the editor reads it. Code page 949 is handed on as UTF-8: the engine's own Korean
+// decoder knows only the older national set and garbles the syllables code page 949 adds.
+QByteArray textAsEditorReadsIt(const QByteArray& bytes, QByteArray* charset) {
+    const TextFormat format = TextFile::detect(bytes);
+    switch (format.encoding) {
+    case TextFormat::Encoding::Utf8:
+        *charset = "utf-8";
+        return bytes;
+    case TextFormat::Encoding::Utf16LE:
+        *charset = "utf-16le";
+        return bytes;
+    case TextFormat::Encoding::Utf16BE:
+        *charset = "utf-16be";
+        return bytes;
+    case TextFormat::Encoding::Cp949:
+        break;
+    }
+    *charset = "utf-8";
+    return CodePage::decode949(bytes).toUtf8();
+}
+
+} // namespace
+
 void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing) {
-    auto* file = new QFile(path, job); // read by the engine, deleted with the job
-    if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
@@ -120,19 +192,23 @@ void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping
     if (typing == FileTyping::ByNameThenContent && type.isDefault())
         type = types.mimeTypeForFile(path);
     QByteArray contentType = type.name().toLatin1();
-    if ((type.inherits(QStringLiteral("text/html")) ||
-         type.inherits(QStringLiteral("text/plain"))) &&
-        declaredCharset(file->peek(1024)).source == CharsetSource::None)
-        contentType += "; charset=EUC-KR";
-    job->reply(contentType, file);
+    QByteArray body = file.readAll();
+    if (type.inherits(QStringLiteral("text/plain")) || type.inherits(QStringLiteral("text/html"))) {
+        QByteArray charset;
+        body = textAsEditorReadsIt(body, &charset);
+        contentType += "; charset=" + charset;
+    }
+    auto* buffer = new QBuffer(job); // read by the engine, deleted with the job
+    buffer->setData(body);
+    job->reply(contentType, buffer);
 }
 
 void applyPageOptions(QWebEnginePage* page, const PageOptions& options) {
     // Only the page's own world is affected; scripts run in kOwnWorld keep working.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, options.pageScripts);
+    const bool scripts = options.pageScripts && !options.still;
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
     // A page without scripts has nothing that could open windows either.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
-                                   options.pageScripts);
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, scripts);
 }
 
 } // namespace korvel::web

@@ -2,13 +2,14 @@
 // The one web profile of every view of a user's page (preview, browser, designer, wizard and
 // finder previews). Nothing is kept on disk; local pages are shown through our own scheme (see
 // kLocalScheme), so that they can show the files they refer to but read none of them, nor any
-// remote address; local files that declare no character set are read as EUC-KR (code page 949).
+// remote address; local files are read in the encoding the editor reads them in.
 #include "webmodule.h"
 
 #include <QWebEngineScript>
 
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineUrlRequestInfo;
 class QWebEngineUrlRequestJob;
 
 namespace korvel::web {
@@ -32,9 +33,16 @@ enum class FileTyping {
 };
 
 // Answers the job with the local file at `path`, read-only and whole, or fails it when there is no
-// such file. HTML and plain text that declare no character set are said to be code page 949:
-// the engine would otherwise guess from the bytes, and guess wrong for short texts.
+// such file. Text (pages, style sheets, scripts) is decoded as the editor decodes a document: a
+// byte-order mark, a declared charset, UTF-8 only when the bytes cannot be code page 949; the
+// engine would otherwise guess from the bytes, and guess wrong for short texts.
 void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing);
+
+// Whether file lies in the folder of page, or below it.
+bool isInFolderOf(const QUrl& file, const QUrl& page);
+// Whether the request is for a part a page shows (a picture, a style sheet, a script, a font, a
+// frame of a page or picture), not for something a script reads or sends.
+bool isShownPart(const QWebEngineUrlRequestInfo& info);
 
 // The world our own scripts run in, apart from the page's scripts.
 inline constexpr quint32 kOwnWorld = QWebEngineScript::ApplicationWorld;
