@@ -96,6 +96,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-hangul | fcitx5-hangul, fcitx5-frontend-qt6")
 # The program folder holds private libraries that dpkg-shlibdeps must look into as well.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${KORVEL_BIN_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${KORVEL_PACKAGING}/drop-ldconfig.cmake)
 include(CPack)
 
 # The desktop entry and the AppStream data must pass the tools distributions check them with.
