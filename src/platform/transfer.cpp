@@ -23,6 +23,17 @@ namespace {
 const QString kUtf8 = QStringLiteral("utf-8");
 const QString kCp949 = QStringLiteral("cp949");
 
+bool keepsAscii(const QString& name) {
+    static const QByteArray ascii = [] {
+        QByteArray all("\t\n\r");
+        for (char c = 0x20; c < 0x7F; ++c)
+            all += c;
+        return all;
+    }();
+    QStringDecoder decoder(name.toLatin1().constData());
+    return decoder.isValid() && QString(decoder.decode(ascii)) == QLatin1String(ascii);
+}
+
 // A charset name as the decoder knows it; empty for a name nobody knows.
 QString canonicalCharset(QString name, bool fromMeta) {
     name = name.trimmed().toLower();
@@ -55,9 +66,12 @@ QString canonicalCharset(QString name, bool fromMeta) {
     if (korean.contains(name)) return kCp949;
     if (western.contains(name)) return QStringLiteral("windows-1252");
     // A page that found its way through an 8-bit parser cannot really be UTF-16.
-    if (fromMeta && name.startsWith(QLatin1String("utf-16"))) return kUtf8;
-    if (QStringDecoder(name.toLatin1().constData()).isValid()) return name;
-    return {};
+    const bool utf16 = name.startsWith(QLatin1String("utf-16"));
+    if (fromMeta && utf16) return kUtf8;
+    if (utf16 && QStringDecoder(name.toLatin1().constData()).isValid()) return name;
+    // Otherwise only encodings that keep ASCII as it is: a page in UTF-32, UTF-7 or EBCDIC is
+    // not read that way by any browser, and its <meta> could not have been read at all.
+    return keepsAscii(name) ? name : QString();
 }
 
 } // namespace

@@ -99,6 +99,13 @@ void TestTransfer::charsetRules_data() {
     QTest::newRow("other charsets")
         << QByteArray("<p>\x82\xA0</p>") << "text/html; charset=Shift_JIS"
         << "shift_jis" << QStringLiteral("\u3042");
+    // No browser reads these; a <meta> naming them was read as ASCII, so the page is not in them.
+    QTest::newRow("utf-32 in a meta is unknown")
+        << ("<meta charset=\"utf-32\"><p>" + cp949) << "" << "cp949" << "한글";
+    QTest::newRow("utf-7 in the header is unknown")
+        << ("<p>" + cp949) << "text/html; charset=utf-7" << "cp949" << "한글";
+    QTest::newRow("EBCDIC in a meta is unknown")
+        << ("<meta charset=ibm037><p>" + cp949) << "" << "cp949" << "한글";
 }
 
 void TestTransfer::charsetRules() {
