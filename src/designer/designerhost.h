@@ -29,9 +29,10 @@ struct DesignerHost {
     // conversion is shown. Called after the source window is shown again.
     std::function<void(const QString& text)> putText;
 
-    // External programs 1 to 4 of the settings: the caption and the path to open.
+    // External programs 1 to 4 of the settings: the caption, and starting the program the way
+    // the main window's Tools menu does, with any message shown over parent.
     std::function<QString(int program)> externalProgramName;
-    std::function<QString(int program)> externalProgramPath;
+    std::function<void(QWidget* parent, int program)> runExternalProgram;
     // The built-in browser window on an address, modally, owned by owner.
     std::function<void(QWidget* owner, const QString& address)> openBrowser;
 

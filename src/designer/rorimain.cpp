@@ -7,7 +7,6 @@
 #include "insertion/routing.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "platform/shell.h"
 #include "platform/twips.h"
 
 #include <QAbstractButton>
@@ -543,10 +542,7 @@ void RoriMain::bindCommands() {
 }
 
 void RoriMain::startExternalProgram(int program) {
-    if (!m_host.externalProgramPath) return;
-    const QString path = m_host.externalProgramPath(program).trimmed();
-    // No program set up: nothing to start. A program that will not start is not reported.
-    if (!path.isEmpty()) Shell::open(path);
+    if (m_host.runExternalProgram) m_host.runExternalProgram(this, program);
 }
 
 // ---- opening and closing ----------------------------------------------------------------

@@ -5,9 +5,10 @@
 #include "platform/richtextbox.h"
 #include "routing.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QTimer>
+#include <utility>
 
 namespace korvel {
 
@@ -54,16 +55,35 @@ const Wrap kWraps[] = {
     {"I13", "<meta name=\"description\" content=\"\">", nullptr},
     {"I14", "<meta name=\"keywords\" content=\"\">", nullptr},
 };
-// Enter in the list's edit field would activate a typed name that matches an entry; only a
-// choice from the list inserts.
-class SwallowEnter : public QObject {
+// Only a choice made in the drop-down inserts. The list also reports a name as chosen when a
+// name typed into its field is confirmed with Enter, when the field loses the focus (opening
+// the drop-down included), by the wheel or the arrow keys; none of those insert. A choice
+// closes the drop-down and is reported at once, in the same turn of the event loop.
+class DropDownChoice : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    explicit DropDownChoice(QComboBox* list) : QObject(list) {
+        list->view()->installEventFilter(this);
+        connect(list, &QComboBox::textActivated, this, &DropDownChoice::activated);
     }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            m_justClosed = true;
+            QTimer::singleShot(0, this, [this] { m_justClosed = false; });
+        }
+        return false;
+    }
+
+private:
+    void activated(const QString& face) {
+        if (!std::exchange(m_justClosed, false)) return;
+        RichTextBox* source = InsertionTarget::instance().source;
+        InsertIntoSource(source, face);
+        if (source) source->SetFocus();
+    }
+
+    bool m_justClosed = false;
 };
 } // namespace
 
@@ -83,12 +103,7 @@ void bindFormatCommands(CommandMap& commands) {
 void connectFontList(QComboBox* fontList) {
     if (!fontList) return;
     fontList->setInsertPolicy(QComboBox::NoInsert);
-    if (QLineEdit* edit = fontList->lineEdit()) edit->installEventFilter(new SwallowEnter(edit));
-    QObject::connect(fontList, &QComboBox::textActivated, fontList, [](const QString& face) {
-        RichTextBox* source = InsertionTarget::instance().source;
-        InsertIntoSource(source, face);
-        if (source) source->SetFocus();
-    });
+    new DropDownChoice(fontList);
 }
 
 void connectColourPicker(QWidget* picker) {

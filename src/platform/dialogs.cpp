@@ -2,13 +2,16 @@
 
 #include <QColorDialog>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <memory>
 #include <utility>
 
 namespace korvel::Dialogs {
@@ -39,46 +42,112 @@ QStringList splitPatterns(const QString& patterns) {
     return out;
 }
 
+// A window that deletes itself on close may be closed while a dialog asked over it is open (by
+// an assistive tool, or by the program ending). A dialog it owned would then be freed with its
+// children while the call is still waiting for the answer, so the dialogs made here belong to
+// the nearest window above that outlives its closing, or to nobody.
+QWidget* lastingOwner(QWidget* parent) {
+    QWidget* window = parent ? parent->window() : nullptr;
+    while (window && window->testAttribute(Qt::WA_DeleteOnClose)) {
+        QWidget* above = window->parentWidget();
+        window = above ? above->window() : nullptr;
+    }
+    return window;
+}
+
+// A dialog made here: deleted when done with, and found gone when its owner took it down while
+// it ran.
+template <class D> class Made {
+public:
+    explicit Made(D* dialog) : m_dialog(dialog) {}
+    ~Made() { delete m_dialog.data(); }
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+    D* operator->() const { return m_dialog.data(); }
+    // The dialog's result; rejected when it went down with its owner.
+    int exec() {
+        const int result = m_dialog->exec();
+        return m_dialog ? result : int(QDialog::Rejected);
+    }
+    bool accepted() { return exec() == QDialog::Accepted && m_dialog; }
+
+private:
+    QPointer<D> m_dialog;
+};
+
+// A caller's own modal window may be owned by a window that deletes itself on close; those
+// windows are kept until the modal window returns, and the deletion their closing asked for
+// happens then.
+class DeletionHold : public QObject {
+public:
+    explicit DeletionHold(QWidget* from) {
+        for (QWidget* w = from ? from->window() : nullptr; w;) {
+            if (w->testAttribute(Qt::WA_DeleteOnClose)) {
+                w->installEventFilter(this);
+                m_held.append(w);
+            }
+            QWidget* above = w->parentWidget();
+            w = above ? above->window() : nullptr;
+        }
+    }
+    ~DeletionHold() override {
+        for (const QPointer<QWidget>& w : std::as_const(m_held)) {
+            if (!w) continue;
+            w->removeEventFilter(this);
+            if (m_asked.contains(w.data())) w->deleteLater();
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::DeferredDelete) return false;
+        m_asked.append(watched);
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_held;
+    QList<QObject*> m_asked;
+};
+
 class QtBackend : public Backend {
 public:
     Answer message(QWidget* parent, const QString& text, const QString& title, Icon icon,
                    Buttons buttons) override {
-        QMessageBox box(parent);
-        box.setWindowTitle(title);
-        box.setText(text);
+        Made<QMessageBox> box(new QMessageBox(lastingOwner(parent)));
+        box->setWindowTitle(title);
+        box->setText(text);
         switch (icon) {
         case Icon::None:
-            box.setIcon(QMessageBox::NoIcon);
+            box->setIcon(QMessageBox::NoIcon);
             break;
         case Icon::Information:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         case Icon::Warning:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case Icon::Critical:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case Icon::Question:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         }
         switch (buttons) {
         case Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            box.setEscapeButton(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok);
+            box->setEscapeButton(QMessageBox::Ok);
             break;
         case Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.setEscapeButton(QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->setEscapeButton(QMessageBox::Cancel);
             break;
         case Buttons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setEscapeButton(QMessageBox::No);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->setEscapeButton(QMessageBox::No);
             break;
         case Buttons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setEscapeButton(QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setEscapeButton(QMessageBox::Cancel);
             break;
         }
         // The captions of the Korean system's message boxes, whatever Qt's own language.
@@ -88,11 +157,13 @@ public:
             {QMessageBox::Yes, u"예(&Y)"},
             {QMessageBox::No, u"아니요(&N)"}};
         for (const auto& [which, caption] : captions)
-            if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf16(caption));
-        box.setDefaultButton(buttons == Buttons::Ok || buttons == Buttons::OkCancel
-                                 ? QMessageBox::Ok
-                                 : QMessageBox::Yes);
+            if (QAbstractButton* b = box->button(which)) b->setText(QString::fromUtf16(caption));
+        box->setDefaultButton(buttons == Buttons::Ok || buttons == Buttons::OkCancel
+                                  ? QMessageBox::Ok
+                                  : QMessageBox::Yes);
         switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
         case QMessageBox::Yes:
             return Answer::Yes;
         case QMessageBox::No:
@@ -100,7 +171,10 @@ public:
         case QMessageBox::Cancel:
             return Answer::Cancel;
         default:
-            return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+            // The box went down with its owner: the answer Escape gives.
+            return buttons == Buttons::Ok      ? Answer::Ok
+                   : buttons == Buttons::YesNo ? Answer::No
+                                               : Answer::Cancel;
         }
     }
 
@@ -112,14 +186,17 @@ public:
     }
 
     bool chooseFont(QWidget* parent, QFont& font, const QString& title) override {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, parent, title);
-        if (ok) font = chosen;
-        return ok;
+        Made<QFontDialog> dialog(new QFontDialog(font, lastingOwner(parent)));
+        if (!title.isEmpty()) dialog->setWindowTitle(title);
+        if (!dialog.accepted()) return false;
+        font = dialog->selectedFont();
+        return true;
     }
 
     bool chooseColor(QWidget* parent, OleColor& color) override {
-        const QColor chosen = QColorDialog::getColor(toQColor(color), parent);
+        Made<QColorDialog> dialog(new QColorDialog(toQColor(color), lastingOwner(parent)));
+        if (!dialog.accepted()) return false;
+        const QColor chosen = dialog->selectedColor();
         if (!chosen.isValid()) return false;
         color = fromQColor(chosen);
         return true;
@@ -127,32 +204,36 @@ public:
 
     bool printSetup(QWidget* parent, QPrinter* printer) override {
         if (!printer) return false;
-        QPrintDialog dialog(printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        Made<QPrintDialog> dialog(new QPrintDialog(printer, lastingOwner(parent)));
+        return dialog.accepted();
     }
 
-    int showModal(QDialog* dialog) override { return dialog ? dialog->exec() : QDialog::Rejected; }
+    int showModal(QDialog* dialog) override {
+        if (!dialog) return QDialog::Rejected;
+        const DeletionHold hold(dialog->parentWidget());
+        return dialog->exec();
+    }
 
 private:
     static QString runFileDialog(QWidget* parent, const FileRequest& req,
                                  QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(parent, req.title, req.initialDir);
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
+        Made<QFileDialog> dialog(new QFileDialog(lastingOwner(parent), req.title, req.initialDir));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
         // Callers ask about replacing a file themselves, with their own wording.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         const QStringList filters = filterToQt(req.filter);
         if (!filters.isEmpty()) {
             // The descriptions already show their patterns, as the Windows strings do.
-            dialog.setOption(QFileDialog::HideNameFilterDetails);
-            dialog.setNameFilters(filters);
-            dialog.selectNameFilter(
+            dialog->setOption(QFileDialog::HideNameFilterDetails);
+            dialog->setNameFilters(filters);
+            dialog->selectNameFilter(
                 filters.value(std::clamp(req.filterIndex, 1, int(filters.size())) - 1));
         }
-        if (!req.fileName.isEmpty()) dialog.selectFile(req.fileName);
-        if (dialog.exec() != QDialog::Accepted) return {};
-        const QStringList files = dialog.selectedFiles();
+        if (!req.fileName.isEmpty()) dialog->selectFile(req.fileName);
+        if (!dialog.accepted()) return {};
+        const QStringList files = dialog->selectedFiles();
         return files.isEmpty() ? QString() : files.first();
     }
 };

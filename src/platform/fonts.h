@@ -6,7 +6,10 @@ class QComboBox;
 class QListWidget;
 
 namespace korvel {
-// The installed families in the order the font database reports them, nothing filtered.
+// The family name of a name the font database lists: what a page or a font element names.
+QString familyName(const QString& listed);
+// The installed families in the order the font database reports them, each family once and
+// named as a page names it.
 QStringList fontFamilies();
 // Empties the list and adds one entry per family; a list that sorts shows them sorted.
 void FillFontList(QComboBox* list);

@@ -119,10 +119,7 @@ public:
             return program >= 1 && program <= 4 ? loadSettings().programNames[size_t(program - 1)]
                                                 : QString();
         };
-        host.externalProgramPath = [](int program) {
-            return program >= 1 && program <= 4 ? loadSettings().programPaths[size_t(program - 1)]
-                                                : QString();
-        };
+        host.runExternalProgram = Tools::externalProgramRunner(form);
         host.openBrowser = [&form](QWidget*, const QString& address) {
             openBrowserAt(form, address);
         };

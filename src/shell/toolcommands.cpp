@@ -35,6 +35,19 @@ bool isProgramFile(const QString& path) {
     return info.isFile() && info.isExecutable();
 }
 
+// The program and arguments of an external program's command line, with the document in it.
+Shell::CommandLine commandLineOf(const QString& path, const QString& documentPath) {
+    Shell::CommandLine line;
+    // A path written without quotes that names a program file is that program: spaces, quotes
+    // or ";" in it are part of its name.
+    if (isProgramFile(path))
+        line.program = path;
+    else
+        line = Shell::splitCommandLine(path, documentPath);
+    if (!line.usedFile && !documentPath.isEmpty()) line.arguments << documentPath;
+    return line;
+}
+
 } // namespace
 
 QString dateTimeText(const QDateTime& when, const QLocale& locale) {
@@ -74,7 +87,7 @@ void applyColourTags(Form1& form) {
     showColourConversion(*form.Text1);
 }
 
-void runExternalProgram(Form1& form, int n) {
+void runExternalProgram(QWidget* parent, const QString& documentPath, int n) {
     if (n < 1 || n > 4) return;
     const QString path = Settings::data().programPath[size_t(n - 1)].trimmed();
     if (path.isEmpty()) return;
@@ -87,12 +100,20 @@ void runExternalProgram(Form1& form, int n) {
             Shell::open(path);
         return;
     }
-    // The program and the document are separate arguments handed straight to the program:
-    // spaces, quotes or ";" in either are part of a name and never interpreted.
-    QStringList arguments;
-    const QString documentPath = form.document().path();
-    if (!documentPath.isEmpty()) arguments << documentPath;
-    Shell::startProgram(path, arguments, Shell::WindowStyle::Normal);
+    const Shell::CommandLine line = commandLineOf(path, documentPath);
+    QString reason = line.error;
+    if (reason.isEmpty() &&
+        Shell::startProgram(line.program, line.arguments, Shell::WindowStyle::Normal, &reason))
+        return;
+    Dialogs::message(parent,
+                     QStringLiteral("외부 프로그램을 실행할 수 없습니다.\r\n%1\r\n%2")
+                         .arg(line.program.isEmpty() ? path : line.program, reason),
+                     kMessageTitle, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+}
+
+std::function<void(QWidget* parent, int n)> externalProgramRunner(Form1& form) {
+    return
+        [&form](QWidget* parent, int n) { runExternalProgram(parent, form.document().path(), n); };
 }
 
 void insertBoilerplate(Form1& form, int k) {
@@ -124,7 +145,7 @@ void bindToolCommands(CommandMap& commands, Form1& form) {
     commands.bind(QStringLiteral("T8"), [&form] { Tools::showSettings(form); });
     for (int n = 1; n <= 4; ++n)
         commands.bind(QStringLiteral("T9T%1").arg(n),
-                      [&form, n] { Tools::runExternalProgram(form, n); });
+                      [&form, n] { Tools::runExternalProgram(&form, form.document().path(), n); });
 }
 
 } // namespace korvel

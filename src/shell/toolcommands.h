@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace korvel {
 
 class CommandMap;
@@ -27,11 +29,17 @@ void setClock(Clock clock);
 void openInDefaultBrowser(Form1& form);
 // T4: the document colour conversion, modally.
 void applyColourTags(Form1& form);
-// T9T1 to T9T4, n = 1..4. Program 1's path is opened as the shell opens a file or address (a
-// program file is started). Programs 2 to 4 are started directly, never through a command
-// interpreter: the configured path is the program and the document's path its one argument.
-// Empty paths and programs that cannot be started do nothing.
-void runExternalProgram(Form1& form, int n);
+// External programs 1 to 4 (n), for the main window's T9T1 to T9T4 and the designer's TT1 to
+// TT4 alike; a message is shown over `parent`. Program 1's path is opened as the shell opens a
+// file or address (a program file is started). The path of programs 2 to 4 is a command line,
+// taken apart by Shell::splitCommandLine and started without a command interpreter; the
+// document's path is the argument a file field code stands for, or is added as the last
+// argument when the line has none (an untitled document adds nothing). A line that names an
+// existing program file as a whole is that program, spaces and all. Empty paths do nothing; a
+// program 2 to 4 that cannot be started is reported with its name and the reason.
+void runExternalProgram(QWidget* parent, const QString& documentPath, int n);
+// The same for the window's own document, for whoever shows the Tools menu's programs.
+std::function<void(QWidget* parent, int n)> externalProgramRunner(Form1& form);
 // T5T1 to T5T6, k = 1..6: the source window takes the focus and its selection becomes
 // boilerplate text k.
 void insertBoilerplate(Form1& form, int k);

@@ -10,7 +10,6 @@
 #include "platform/commandmap.h"
 #include "platform/htmleditordialogs.h"
 #include "platform/scripteddialogs.h"
-#include "platform/shell.h"
 #include "standinengine.h"
 
 #include <QAccessible>
@@ -105,6 +104,7 @@ private:
     QString m_path;
     QStringList m_putTexts;
     QList<QString> m_opened;
+    QList<std::pair<QWidget*, int>> m_programsRun;
 };
 
 void TestDesigner::initTestCase() {
@@ -141,8 +141,8 @@ void TestDesigner::init() {
     m_host.externalProgramName = [](int n) {
         return n == 3 ? QString() : QStringLiteral("프로그램 %1").arg(n);
     };
-    m_host.externalProgramPath = [](int n) {
-        return n == 2 ? QString() : QStringLiteral("/usr/bin/program%1").arg(n);
+    m_host.runExternalProgram = [this](QWidget* parent, int n) {
+        m_programsRun.append({parent, n});
     };
     m_host.openBrowser = [this](QWidget*, const QString& address) { m_opened << address; };
     InsertionTarget::instance().setDesignerActive(false);
@@ -1004,24 +1004,15 @@ void TestDesigner::layerDateAndDetails() {
 }
 
 void TestDesigner::externalPrograms() {
-    QStringList started;
-    Shell::Hooks hooks;
-    hooks.open = [&started](const QString& target) {
-        started << target;
-        return true;
-    };
-    hooks.start = [&started](const QString& program, const QStringList&, Shell::WindowStyle) {
-        started << QStringLiteral("start ") + program;
-        return true;
-    };
-    Shell::setHooks(&hooks);
     RoriMain* designer = openDesigner();
     QVERIFY(designer);
+    m_programsRun.clear();
     for (int n = 1; n <= 4; ++n)
         designer->item(QStringLiteral("TT%1").arg(n))->trigger();
-    Shell::setHooks(nullptr);
-    // Program 2 has no path: nothing happens for it.
-    QCOMPARE(started, (QStringList{"/usr/bin/program1", "/usr/bin/program3", "/usr/bin/program4"}));
+    // Each item starts its program the main window's way, with messages over the designer.
+    const QList<std::pair<QWidget*, int>> expected{
+        {designer, 1}, {designer, 2}, {designer, 3}, {designer, 4}};
+    QCOMPARE(m_programsRun, expected);
 }
 
 void TestDesigner::contextMenuOfTheDesigner() {

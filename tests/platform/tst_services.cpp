@@ -1,4 +1,5 @@
 // Dialog filters and the scripted double, the component loader, per-user settings and the shell.
+#include "../support/modalwatch.h"
 #include "componentloader.h"
 #include "dialogs.h"
 #include "fonts.h"
@@ -13,11 +14,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvel;
+
+namespace {
+enum class Asked { Message, OpenFile, SaveFile, Font, Colour, PrintSetup, CallersWindow };
+}
+Q_DECLARE_METATYPE(Asked)
 
 class TestServices : public QObject {
     Q_OBJECT
@@ -97,6 +105,79 @@ private slots:
         }
         // The double is gone: the Qt implementation is back.
         QVERIFY(dynamic_cast<Dialogs::ScriptedBackend*>(&Dialogs::backend()) == nullptr);
+    }
+
+    // The real dialogs, asked over a field of a window that deletes itself on close; the window
+    // is closed while the dialog is open (a program ending, an assistive tool pressing its
+    // Cancel). The dialog must not go down with the window's children, and the call returns
+    // as cancelled.
+    void dialogsOutliveASelfDeletingWindow_data() {
+        QTest::addColumn<Asked>("asked");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("question") << Asked::Message << u"no"_qs;
+        QTest::newRow("open file") << Asked::OpenFile << QString();
+        QTest::newRow("save file") << Asked::SaveFile << QString();
+        QTest::newRow("font") << Asked::Font << u"cancelled"_qs;
+        QTest::newRow("colour") << Asked::Colour << u"cancelled"_qs;
+        QTest::newRow("print setup") << Asked::PrintSetup << u"cancelled"_qs;
+        QTest::newRow("the caller's own modal window") << Asked::CallersWindow << u"0"_qs;
+    }
+
+    void dialogsOutliveASelfDeletingWindow() {
+        QFETCH(Asked, asked);
+        QFETCH(QString, result);
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* field = new QLineEdit(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QPointer<QWidget> alive(window);
+
+        QString got;
+        const auto ask = [&] {
+            const auto done = [](bool ok) { return ok ? u"chosen"_qs : u"cancelled"_qs; };
+            switch (asked) {
+            case Asked::Message:
+                got = Dialogs::message(field, u"닫을까요?"_qs, u"제목"_qs, Dialogs::Icon::Question,
+                                       Dialogs::Buttons::YesNo) == Dialogs::Answer::No
+                          ? u"no"_qs
+                          : u"other"_qs;
+                break;
+            case Asked::OpenFile:
+                got = Dialogs::openFile(field, {});
+                break;
+            case Asked::SaveFile:
+                got = Dialogs::saveFile(field, {});
+                break;
+            case Asked::Font: {
+                QFont font;
+                got = done(Dialogs::chooseFont(field, font, u"글꼴"_qs));
+                break;
+            }
+            case Asked::Colour: {
+                OleColor colour = 0;
+                got = done(Dialogs::chooseColor(field, colour));
+                break;
+            }
+            case Asked::PrintSetup: {
+                QPrinter printer;
+                got = done(Dialogs::printSetup(field, &printer));
+                break;
+            }
+            case Asked::CallersWindow: {
+                QDialog dialog(field, Qt::Dialog);
+                got = QString::number(Dialogs::showModal(&dialog));
+                break;
+            }
+            }
+        };
+        const auto closeWindow = [&](QWidget*) {
+            QVERIFY(alive);
+            alive->close();
+        };
+        QCOMPARE(actOnModals(ask, {closeWindow}), 1);
+        QCOMPARE(got, result);
+        QTRY_VERIFY(!alive);
     }
 
     void oleColors_data() {

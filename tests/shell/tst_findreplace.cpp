@@ -1,12 +1,16 @@
+#include "../support/modalwatch.h"
 #include "platform/commandmap.h"
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
 #include "shell/findreplace.h"
 #include "shell/mainwindow.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -64,6 +68,8 @@ private slots:
     void findStartsAfterTheCaret();
     void findNoThenStartsAnew();
     void findYesClosesWindow();
+    void findWindowClosedWhileItAsks_data();
+    void findWindowClosedWhileItAsks();
     void findBeyond65535();
     void newSearchTextStartsAnew();
 
@@ -391,6 +397,56 @@ void TestFindReplace::findYesClosesWindow() {
     QCOMPARE(m_dialogs->messages.size(), 1);
     QTRY_VERIFY(!find); // closed and gone
     QCOMPARE(m_form->Text1->Text(), QStringLiteral("nothing here"));
+}
+
+void TestFindReplace::findWindowClosedWhileItAsks_data() {
+    QTest::addColumn<bool>("byAssistiveTool"); // else the window is closed as by its close box
+    QTest::addColumn<int>("answer");
+    QTest::newRow("취소 pressed by an assistive tool, then 아니요") << true << int(QMessageBox::No);
+    QTest::newRow("취소 pressed by an assistive tool, then 예") << true << int(QMessageBox::Yes);
+    QTest::newRow("window closed, then 아니요") << false << int(QMessageBox::No);
+}
+
+void TestFindReplace::findWindowClosedWhileItAsks() {
+    QFETCH(bool, byAssistiveTool);
+    QFETCH(int, answer);
+    m_dialogs.reset(); // the real message box, with its own event loop
+    m_form->Text1->SetText(QStringLiteral("nothing here"));
+    QVERIFY(m_commands->run(QStringLiteral("E7")));
+    QPointer<TextFind> find = findWindow();
+    find->Text1->setText(QStringLiteral("absent"));
+
+    QString asked;
+    const auto closeFind = [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) asked = box->text();
+        if (!find) return;
+        if (!byAssistiveTool) {
+            find->close();
+            return;
+        }
+        QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(find->Command2);
+        QVERIFY(cancel && cancel->actionInterface());
+        cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    bool answered = false;
+    const auto answerIt = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        box->button(QMessageBox::StandardButton(answer))->click();
+        answered = true;
+    };
+    const int steps = actOnModals([&] { QTest::mouseClick(find->Command1, Qt::LeftButton); },
+                                  {closeFind, answerIt});
+    QCOMPARE(steps, 2);
+    QCOMPARE(asked, kNoMore);
+    // The question outlived the window it was about and was answered; nothing else happened.
+    QVERIFY(answered);
+    QTRY_VERIFY(!find);
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("nothing here"));
+    QVERIFY(m_form->isVisible());
+    // The next Ctrl+F opens a new window.
+    QVERIFY(m_commands->run(QStringLiteral("E7")));
+    QVERIFY(findWindow());
 }
 
 void TestFindReplace::findBeyond65535() {

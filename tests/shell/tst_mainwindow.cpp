@@ -1,6 +1,7 @@
 // The main window: its layout and resize rule, its menus and toolbars and how they reach the
 // commands bound to their names, the word-wrap switch and the banner library binding.
 #include "../support/accessiblenames.h"
+#include "platform/fonts.h"
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
 #include "platform/shell.h"
@@ -194,7 +195,7 @@ void TestMainWindow::creation() {
     // The font list: every family, sorted, showing the usual source font or a Korean
     // fixed-pitch family that stands in for it.
     QComboBox* fonts = m_form->Combo1;
-    QCOMPARE(fonts->count(), QFontDatabase::families().size());
+    QCOMPARE(fonts->count(), fontFamilies().size());
     for (int i = 1; i < fonts->count(); ++i)
         QVERIFY2(QString::localeAwareCompare(fonts->itemText(i - 1), fonts->itemText(i)) <= 0 ||
                      fonts->itemText(i - 1) <= fonts->itemText(i),

@@ -59,6 +59,11 @@ private slots:
     void externalProgramsGetTheDocumentAsOneArgument();
     void firstProgramOpensThroughTheShell_data();
     void firstProgramOpensThroughTheShell();
+    void commandLinesWithArguments_data();
+    void commandLinesWithArguments();
+    void programsThatCannotStartAreReported_data();
+    void programsThatCannotStartAreReported();
+    void designerStartsProgramsTheSameWay();
 
     void boilerplates_data();
     void boilerplates();
@@ -284,13 +289,17 @@ void TestToolCommands::firstProgramOpensThroughTheShell_data() {
     QTest::addColumn<QString>("path"); // "<recorder>" for the stand-in program
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("reported");
     QTest::newRow("program 1, an address")
-        << 1 << "http://www.example.org/" << QStringList{"http://www.example.org/"} << false;
-    QTest::newRow("program 1, a program file") << 1 << "<recorder>" << QStringList{} << true;
-    QTest::newRow("program 2, an address does nothing")
-        << 2 << "http://www.example.org/" << QStringList{} << false;
-    QTest::newRow("program 1, nothing configured") << 1 << "" << QStringList{} << false;
-    QTest::newRow("program 3, nothing configured") << 3 << "" << QStringList{} << false;
+        << 1 << "http://www.example.org/" << QStringList{"http://www.example.org/"} << false
+        << false;
+    QTest::newRow("program 1, a program file")
+        << 1 << "<recorder>" << QStringList{} << true << false;
+    // Not a program: it is not opened in the browser, and the user is told it did not start.
+    QTest::newRow("program 2, an address is no program")
+        << 2 << "http://www.example.org/" << QStringList{} << false << true;
+    QTest::newRow("program 1, nothing configured") << 1 << "" << QStringList{} << false << false;
+    QTest::newRow("program 3, nothing configured") << 3 << "" << QStringList{} << false << false;
 }
 
 void TestToolCommands::firstProgramOpensThroughTheShell() {
@@ -298,6 +307,7 @@ void TestToolCommands::firstProgramOpensThroughTheShell() {
     QFETCH(QString, path);
     QFETCH(QStringList, opened);
     QFETCH(bool, started);
+    QFETCH(bool, reported);
     if (path == QLatin1StringView("<recorder>")) path = installRecorder(QStringLiteral("rec.sh"));
     setProgramPath(program, path);
     m_form->document().setPath(m_dir->filePath(QStringLiteral("doc.htm")));
@@ -307,7 +317,116 @@ void TestToolCommands::firstProgramOpensThroughTheShell() {
         QCOMPARE(recordedArguments(), QStringList{QStringLiteral("0")});
     else
         QVERIFY(!QFile::exists(m_argsOut));
+    QCOMPARE(m_dialogs->messages.size(), reported ? 1 : 0);
+}
+
+void TestToolCommands::commandLinesWithArguments_data() {
+    QTest::addColumn<QString>("line");          // <rec> stands for the stand-in program's path
+    QTest::addColumn<bool>("named");            // the document has a path
+    QTest::addColumn<QStringList>("arguments"); // <doc> stands for the document's path
+    QTest::newRow("quoted program, a flag and a quoted argument")
+        << R"("<rec>" --flag "a b")" << true << QStringList{"--flag", "a b", "<doc>"};
+    QTest::newRow("single quotes and blanks around")
+        << "  '<rec>'   'x  y'\tz  " << true << QStringList{"x  y", "z", "<doc>"};
+    QTest::newRow("escapes inside double quotes")
+        << R"("<rec>" "say \"hi\" \\ \$HOME \`x\`" "a\nb")" << false
+        << QStringList{R"(say "hi" \ $HOME `x`)", R"(a\nb)"};
+    QTest::newRow("backslash outside quotes")
+        << R"("<rec>" a\ b c\"d)" << false << QStringList{"a b", R"(c"d)"};
+    QTest::newRow("an empty quoted argument is kept")
+        << R"("<rec>" "" x)" << false << QStringList{"", "x"};
+    QTest::newRow("the document where %f stands")
+        << R"("<rec>" --open=%f --then)" << true << QStringList{"--open=<doc>", "--then"};
+    QTest::newRow("%U alone with an untitled document")
+        << R"("<rec>" %U -x)" << false << QStringList{"-x"};
+    QTest::newRow("%% and codes with nothing to stand for")
+        << R"("<rec>" 100%% %i %c)" << true << QStringList{"100%", "<doc>"};
+    QTest::newRow("shell syntax is only text")
+        << R"("<rec>" ; $(touch <pwned>) `touch <pwned>` '|' > out)" << false
+        << QStringList{";", "$(touch", "<pwned>)", "`touch", "<pwned>`", "|", ">", "out"};
+}
+
+void TestToolCommands::commandLinesWithArguments() {
+    QFETCH(QString, line);
+    QFETCH(bool, named);
+    QFETCH(QStringList, arguments);
+    const QString recorder = installRecorder(QStringLiteral("my tools/rec.sh"));
+    QVERIFY(!recorder.isEmpty());
+    const QString document = m_dir->filePath(QStringLiteral("웹 문서 \"1\".htm"));
+    const QString pwned = m_dir->filePath(QStringLiteral("pwned"));
+    const auto fill = [&](QString text) {
+        return text.replace(QStringLiteral("<rec>"), recorder)
+            .replace(QStringLiteral("<doc>"), document)
+            .replace(QStringLiteral("<pwned>"), pwned);
+    };
+    for (QString& a : arguments)
+        a = fill(a);
+    setProgramPath(3, fill(line));
+    if (named) m_form->document().setPath(document);
+
+    QVERIFY(m_commands->run(QStringLiteral("T9T3")));
+    QCOMPARE(recordedArguments(), QStringList{QString::number(arguments.size())} + arguments);
     QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(!QFile::exists(pwned));
+}
+
+void TestToolCommands::programsThatCannotStartAreReported_data() {
+    QTest::addColumn<QString>("line"); // <dir> stands for the test's folder
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such file") << "/nonexistent/korvel/prog --flag \"a b\""
+                                  << "/nonexistent/korvel/prog"
+                                  << "프로그램을 찾을 수 없습니다.";
+    QTest::newRow("not on the search path") << "korvel-no-such-program -x"
+                                            << "korvel-no-such-program"
+                                            << "프로그램을 찾을 수 없습니다.";
+    QTest::newRow("a file that is not a program") << "\"<dir>/notes.txt\" a"
+                                                  << "<dir>/notes.txt"
+                                                  << "실행할 수 있는 파일이 아닙니다.";
+    QTest::newRow("a folder") << "<dir>"
+                              << "<dir>"
+                              << "폴더는 실행할 수 없습니다.";
+    QTest::newRow("an unclosed quote") << "\"/opt/x/prog --flag"
+                                       << "\"/opt/x/prog --flag"
+                                       << "명령줄의 따옴표가 닫히지 않았습니다.";
+}
+
+void TestToolCommands::programsThatCannotStartAreReported() {
+    QFETCH(QString, line);
+    QFETCH(QString, program);
+    QFETCH(QString, reason);
+    QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("notes.txt")), "text"));
+    line.replace(QStringLiteral("<dir>"), m_dir->path());
+    program.replace(QStringLiteral("<dir>"), m_dir->path());
+    setProgramPath(2, line);
+    m_form->document().setPath(m_dir->filePath(QStringLiteral("doc.htm")));
+
+    QVERIFY(m_commands->run(QStringLiteral("T9T2")));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const Dialogs::ShownMessage& shown = m_dialogs->messages[0];
+    QCOMPARE(shown.text, QStringLiteral("외부 프로그램을 실행할 수 없습니다.\r\n") + program +
+                             QStringLiteral("\r\n") + reason);
+    QCOMPARE(shown.title, kTitle);
+    QCOMPARE(shown.icon, Dialogs::Icon::Warning);
+    QCOMPARE(shown.buttons, Dialogs::Buttons::Ok);
+    QVERIFY(m_opened.isEmpty());
+}
+
+void TestToolCommands::designerStartsProgramsTheSameWay() {
+    // What the designer's Tools menu is given: the main window's own way of starting them.
+    const auto run = Tools::externalProgramRunner(*m_form);
+    const QString recorder = installRecorder(QStringLiteral("rec.sh"));
+    setProgramPath(4, QStringLiteral("'%1' --flag \"a b\"").arg(recorder));
+    const QString document = m_dir->filePath(QStringLiteral("doc.htm"));
+    m_form->document().setPath(document);
+    QWidget designer;
+    run(&designer, 4);
+    QCOMPARE(recordedArguments(), (QStringList{"3", "--flag", "a b", document}));
+
+    setProgramPath(2, QStringLiteral("/nonexistent/korvel/prog"));
+    run(&designer, 2);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages[0].text.contains(QStringLiteral("/nonexistent/korvel/prog")));
 }
 
 // ------------------------------------------------------------------------------ T5
