@@ -354,6 +354,25 @@ QByteArray encodeUtf8(QStringView text) {
     return out;
 }
 
+qsizetype byteCountUtf8(QStringView text) {
+    qsizetype n = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || isReserved(c)) {
+            ++n; // a kept byte is written back as itself
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            n += 4;
+            ++i;
+        } else {
+            n += 3; // stand-ins and lone surrogates included (U+2029 ..., U+FFFD)
+        }
+    }
+    return n;
+}
+
 void appendUtf8(QByteArray& out, QStringView text) {
     // Written through a pointer into room for the longest form, then cut to what was used.
     const qsizetype at = out.size();

@@ -28,6 +28,8 @@ QString decodeCodePage(int codePage, QByteArrayView bytes);
 // UTF-8 with the same reserved code points for invalid bytes.
 QString decodeUtf8(QByteArrayView bytes);
 QByteArray encodeUtf8(QStringView text);
+// Number of bytes appendUtf8 writes for the text.
+qsizetype byteCountUtf8(QStringView text);
 void appendUtf8(QByteArray& out, QStringView text);
 
 } // namespace korvel::CodePage

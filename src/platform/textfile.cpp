@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -143,52 +144,76 @@ bool validUtf8(QByteArrayView bytes, bool* wide) {
     return true;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+char16_t lower(char16_t c) {
+    return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
 }
 
-qsizetype findNoCase(QByteArrayView hay, QByteArrayView needle, qsizetype from) {
+char16_t unit(char c) {
+    return static_cast<unsigned char>(c);
+}
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+
+template <class View> qsizetype findNoCase(View hay, QByteArrayView needle, qsizetype from) {
     for (qsizetype i = from; i + needle.size() <= hay.size(); ++i) {
         qsizetype k = 0;
-        while (k < needle.size() && lower(hay[i + k]) == needle[k])
+        while (k < needle.size() && lower(unit(hay[i + k])) == unit(needle[k]))
             ++k;
         if (k == needle.size()) return i;
     }
     return -1;
 }
 
-// A charset named in a <meta> tag of the first 1024 bytes, as far as it is one we read.
-std::optional<Encoding> declaredCharset(QByteArrayView bytes) {
-    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 1024));
+std::optional<Encoding> charsetEncoding(const QByteArray& name) {
+    if (name == "utf-8" || name == "utf8") return Encoding::Utf8;
+    static const char* const korean[] = {"euc-kr",         "euckr",          "cp949",   "ks_c_5601",
+                                         "ks_c_5601-1987", "ks_c_5601-1989", "ksc5601", "ksc_5601",
+                                         "windows-949",    "x-windows-949",  "ms949",   "uhc"};
+    for (const char* k : korean)
+        if (name == k) return Encoding::Cp949;
+    return std::nullopt;
+}
+
+// The first charset named in a <meta> tag that is one we read. Bytes and text are searched
+// alike, so that the declaration a save changes is the one detection honours.
+template <class View> std::optional<CharsetDeclaration> firstDeclaration(View head) {
+    auto blank = [](char16_t c) { return c == ' ' || c == '\t'; };
+    auto nameChar = [](char16_t c) {
+        return (c < 0x80 && std::isalnum(int(c))) || c == '-' || c == '_';
+    };
     qsizetype at = 0;
     while ((at = findNoCase(head, "<meta", at)) >= 0) {
         qsizetype end = head.indexOf('>', at);
         if (end < 0) end = head.size();
-        const QByteArrayView tag = head.sliced(at, end - at);
+        const qsizetype tagStart = at;
         at = end;
+        const View tag = head.sliced(tagStart, end - tagStart);
         qsizetype c = findNoCase(tag, "charset", 0);
         if (c < 0) continue;
         c += 7;
-        while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t'))
+        while (c < tag.size() && blank(unit(tag[c])))
             ++c;
         if (c >= tag.size() || tag[c] != '=') continue;
         ++c;
-        while (c < tag.size() &&
-               (tag[c] == ' ' || tag[c] == '\t' || tag[c] == '"' || tag[c] == '\''))
+        while (c < tag.size() && (blank(unit(tag[c])) || tag[c] == '"' || tag[c] == '\''))
             ++c;
         QByteArray name;
-        while (c < tag.size() &&
-               (std::isalnum(static_cast<unsigned char>(tag[c])) || tag[c] == '-' || tag[c] == '_'))
-            name.append(lower(tag[c++]));
-        if (name == "utf-8" || name == "utf8") return Encoding::Utf8;
-        static const char* const korean[] = {"euc-kr",        "euckr",          "cp949",
-                                             "ks_c_5601",     "ks_c_5601-1987", "ks_c_5601-1989",
-                                             "ksc5601",       "ksc_5601",       "windows-949",
-                                             "x-windows-949", "ms949",          "uhc"};
-        for (const char* k : korean)
-            if (name == k) return Encoding::Cp949;
+        const qsizetype nameStart = c;
+        while (c < tag.size() && nameChar(unit(tag[c])))
+            name.append(char(lower(unit(tag[c++]))));
+        if (auto encoding = charsetEncoding(name))
+            return CharsetDeclaration{tagStart + nameStart, c - nameStart, *encoding};
     }
     return std::nullopt;
+}
+
+constexpr qsizetype kDeclarationReach = 1024;
+
+std::optional<Encoding> declaredCharset(QByteArrayView bytes) {
+    const auto found = firstDeclaration(bytes.first(std::min(bytes.size(), kDeclarationReach)));
+    if (!found) return std::nullopt;
+    return found->encoding;
 }
 
 // Puts the decoded text into document form in place (a CR LF pair shrinks to one break) and
@@ -299,6 +324,26 @@ TextFormat detect(QByteArrayView bytes) {
             format.encoding = Encoding::Utf8;
     }
     return format;
+}
+
+std::optional<CharsetDeclaration> findDeclaration(QStringView documentText) {
+    // A character takes at least one byte, so the bytes detection looks at hold no more
+    // characters than this.
+    return firstDeclaration(documentText.first(std::min(documentText.size(), kDeclarationReach)));
+}
+
+QString charsetName(TextFormat::Encoding e) {
+    return e == Encoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("euc-kr");
+}
+
+bool readsBackAs(QByteArrayView bytes, const TextFormat& format) {
+    const TextFormat found = detect(bytes);
+    if (found.encoding == format.encoding && found.bom == format.bom) return true;
+    // Text in ASCII alone reads the same in code page 949 and in UTF-8.
+    const bool compatible = !found.bom && !format.bom && format.encoding != Encoding::Utf16LE &&
+                            format.encoding != Encoding::Utf16BE;
+    return compatible && std::all_of(bytes.begin(), bytes.end(),
+                                     [](char b) { return static_cast<unsigned char>(b) < 0x80; });
 }
 
 std::optional<LaidOutText> layOut(QByteArrayView bytes, TextKind kind, QString* reason) {

@@ -62,6 +62,20 @@ bool looksLikeRtf(QByteArrayView bytes); // starts with "{\rtf"
 
 // The encoding a document's bytes are read in (line ends not looked at).
 TextFormat detect(QByteArrayView bytes);
+// A charset named by a <meta> tag: where its name lies and the encoding it names.
+struct CharsetDeclaration {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    TextFormat::Encoding encoding = TextFormat::Encoding::Cp949;
+};
+// The declaration detection would honour in the file this document-form text is written to (the
+// first one naming a charset we read, near the start), with positions in the text.
+std::optional<CharsetDeclaration> findDeclaration(QStringView documentText);
+// The name a declaration is given: "utf-8", or "euc-kr" for code page 949.
+QString charsetName(TextFormat::Encoding e);
+// Whether detection reads the bytes back in the format they were written in (or they are ASCII,
+// which reads the same either way).
+bool readsBackAs(QByteArrayView bytes, const TextFormat& format);
 // Decodes the bytes as the kind says. nullopt (with a reason) only for a UTF-16 file whose
 // bytes are not UTF-16, which could not be written back as it was.
 std::optional<LaidOutText> layOut(QByteArrayView bytes, TextKind kind, QString* reason = nullptr);

@@ -7,7 +7,28 @@
 
 namespace korvel {
 
-qsizetype documentByteCount(QStringView text) {
+namespace {
+bool wide(TextFormat::Encoding e) {
+    return e == TextFormat::Encoding::Utf16LE || e == TextFormat::Encoding::Utf16BE;
+}
+
+// Bytes of text without line breaks.
+qsizetype textBytes(QStringView text, TextFormat::Encoding e) {
+    if (wide(e)) return 2 * text.size();
+    if (e == TextFormat::Encoding::Utf8) return CodePage::byteCountUtf8(text);
+    return CodePage::byteCount949(text);
+}
+
+// Bytes of one space, and of one line break.
+qsizetype unitBytes(const TextFormat& format) {
+    return wide(format.encoding) ? 2 : 1;
+}
+qsizetype breakBytes(const TextFormat& format) {
+    return unitBytes(format) * (format.lineEnd == TextFormat::LineEnd::CrLf ? 2 : 1);
+}
+} // namespace
+
+qsizetype documentByteCount(QStringView text, const TextFormat& format) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text[begin] == u' ')
         ++begin;
@@ -16,7 +37,9 @@ qsizetype documentByteCount(QStringView text) {
     QStringView trimmed = text.sliced(begin, end - begin);
     const qsizetype nul = trimmed.indexOf(QChar(0));
     if (nul >= 0) trimmed = trimmed.first(nul);
-    return CodePage::byteCount949(trimmed);
+    const qsizetype breaks = trimmed.count(u"\r\n");
+    return textBytes(trimmed, format.encoding) - breaks * (2 * unitBytes(format)) +
+           breaks * breakBytes(format);
 }
 
 QString byteCountText(qsizetype bytes) {
@@ -36,11 +59,18 @@ void ByteCounter::attach(QTextDocument* document) {
     recountAll();
 }
 
-ByteCounter::BlockBytes ByteCounter::measure(const QString& blockText) {
+void ByteCounter::setFormat(const TextFormat& format) {
+    if (format.encoding == m_format.encoding && format.lineEnd == m_format.lineEnd) return;
+    m_format = format;
+    recountAll();
+}
+
+ByteCounter::BlockBytes ByteCounter::measure(const QString& blockText) const {
     BlockBytes b;
-    b.bytes = int(CodePage::byteCount949(blockText));
+    b.bytes = int(textBytes(blockText, m_format.encoding));
     const qsizetype nul = blockText.indexOf(QChar(0));
-    if (nul >= 0) b.bytesToNul = int(CodePage::byteCount949(QStringView(blockText).first(nul)));
+    if (nul >= 0)
+        b.bytesToNul = int(textBytes(QStringView(blockText).first(nul), m_format.encoding));
     b.length = int(blockText.size());
     while (b.leadingSpaces < b.length && blockText[b.leadingSpaces] == u' ')
         ++b.leadingSpaces;
@@ -109,19 +139,21 @@ qsizetype ByteCounter::count() const {
     // Leading spaces can only sit in the first block and trailing ones in the last: a line
     // break between blocks is not a space.
     const BlockBytes& head = m_blocks.front();
-    const qsizetype leading = head.leadingSpaces;
-    const qsizetype lineBreaks = 2 * qsizetype(m_blocks.size() - 1);
+    const qsizetype space = unitBytes(m_format);
+    const qsizetype lineBreak = breakBytes(m_format);
+    const qsizetype leading = head.leadingSpaces * space;
+    const qsizetype lineBreaks = lineBreak * qsizetype(m_blocks.size() - 1);
     if (m_nulBlocks == 0) {
         if (m_blocks.size() == 1 && head.leadingSpaces == head.length) return 0;
-        return m_total + lineBreaks - leading - m_blocks.back().trailingSpaces;
+        return m_total + lineBreaks - leading - m_blocks.back().trailingSpaces * space;
     }
     // Trailing spaces lie past the first NUL, so only the leading ones are taken off.
     qsizetype bytes = 0;
     for (size_t i = 0; i < m_blocks.size(); ++i) {
         if (m_blocks[i].bytesToNul >= 0) return bytes + m_blocks[i].bytesToNul - leading;
-        bytes += m_blocks[i].bytes + 2;
+        bytes += m_blocks[i].bytes + lineBreak;
     }
-    return bytes - 2 - leading;
+    return bytes - lineBreak - leading;
 }
 
 } // namespace korvel

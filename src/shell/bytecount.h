@@ -1,6 +1,9 @@
 #pragma once
 // The document's size as the status bar shows it: the text without leading and trailing spaces
-// (U+0020 only), in code page 949, counted up to the first NUL.
+// (U+0020 only), counted up to the first NUL, in the bytes the document's file takes: its
+// encoding, and its usual line break (code page 949 and CR LF unless told otherwise).
+#include "platform/textfile.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,7 +13,7 @@
 namespace korvel {
 
 // The count of a whole text; the reference the incremental counter must agree with.
-qsizetype documentByteCount(QStringView text);
+qsizetype documentByteCount(QStringView text, const TextFormat& format = {});
 // "N 바이트"
 QString byteCountText(qsizetype bytes);
 
@@ -24,6 +27,8 @@ public:
     // Follows the given document (recounting it whole); nullptr detaches.
     void attach(QTextDocument* document);
     QTextDocument* document() const { return m_doc; }
+    // Counts in the format's encoding and line break from now on.
+    void setFormat(const TextFormat& format);
     qsizetype count() const;
 
 signals:
@@ -32,7 +37,7 @@ signals:
 
 private:
     struct BlockBytes {
-        int bytes = 0;       // the block's text in code page 949
+        int bytes = 0;       // the block's text in the encoding
         int bytesToNul = -1; // bytes before the block's first NUL; -1 when it holds none
         int length = 0;
         int leadingSpaces = 0;
@@ -40,8 +45,9 @@ private:
     };
     void recountAll();
     void onContentsChange(int position, int removed, int added);
-    static BlockBytes measure(const QString& blockText);
+    BlockBytes measure(const QString& blockText) const;
 
+    TextFormat m_format;
     QPointer<QTextDocument> m_doc;
     std::vector<BlockBytes> m_blocks;
     qsizetype m_total = 0; // sum of all block bytes

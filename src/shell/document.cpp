@@ -178,6 +178,8 @@ void Document::refresh() {
     RichTextBox& text = *m_window.Text1;
     // The box may have replaced its document; follow the new one.
     if (m_counter.document() != text.document()) follow(text.document());
+    // The count is of the file the text would make: the format changes with a load or a save.
+    m_counter.setFormat(text.LoadedFormat());
     if (m_textChanged) {
         setModified(isModified());
         m_textChanged = false;
@@ -200,35 +202,69 @@ void Document::newWindow() {
     }
 }
 
-bool Document::encodeForSave(TextFormat& format, QByteArray& bytes, bool selectionOnly) {
+QByteArray Document::encodeText(const TextFormat& format, bool selectionOnly, bool* lossless) {
     const RichTextBox& text = *m_window.Text1;
-    auto encode = [&](bool* lossless) {
-        if (selectionOnly) return text.EncodeSelection(format, lossless);
-        // The copy is the text when nothing changed; else one copy is taken, and kept as the
-        // next unchanged copy.
-        if (isModified())
-            m_pendingCopy = text.rawText();
-        else
-            m_pendingCopy = m_unchanged;
-        return text.EncodeText(format, lossless, &m_pendingCopy);
-    };
-    bool lossless = true;
-    bytes = encode(&lossless);
-    if (lossless) return true;
-    // Never drop characters silently: offer an encoding that holds them all.
-    const Dialogs::Answer answer = Dialogs::message(
-        &m_window,
+    if (selectionOnly) return text.EncodeSelection(format, lossless);
+    // The copy is the text when nothing changed; else one copy is taken, and kept as the next
+    // unchanged copy.
+    if (m_pendingCopy.isNull()) m_pendingCopy = isModified() ? text.rawText() : m_unchanged;
+    return text.EncodeText(format, lossless, &m_pendingCopy);
+}
+
+bool Document::askForUtf8(const TextFormat& format, bool selectionOnly) {
+    QString question =
         QStringLiteral("이 문서에는 %1(으)로 저장할 수 없는 글자가 있습니다. UTF-8로 저장할까요?")
-            .arg(encodingName(format.encoding)),
-        kAppTitle, Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
-    if (answer != Dialogs::Answer::Yes) {
-        m_pendingCopy.clear();
-        return false;
+            .arg(encodingName(format.encoding));
+    const auto declared = selectionOnly ? std::nullopt : TextFile::findDeclaration(m_pendingCopy);
+    if (declared && declared->encoding != TextFormat::Encoding::Utf8) {
+        question += QStringLiteral("\r\n\r\n문서에 적힌 문자 집합 선언(%1)도 utf-8로 바꿉니다.")
+                        .arg(QStringView(m_pendingCopy).sliced(declared->at, declared->length));
     }
-    format.encoding = TextFormat::Encoding::Utf8;
-    format.bom = false;
-    bytes = selectionOnly ? text.EncodeSelection(format)
-                          : text.EncodeText(format, nullptr, &m_pendingCopy);
+    return Dialogs::message(&m_window, question, kAppTitle, Dialogs::Icon::Question,
+                            Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
+}
+
+bool Document::declareCharset(const TextFormat& format) {
+    // A byte-order mark decides alone; so does every UTF-16 file's.
+    if (format.bom || format.encoding == TextFormat::Encoding::Utf16LE ||
+        format.encoding == TextFormat::Encoding::Utf16BE)
+        return false;
+    const auto declared = TextFile::findDeclaration(m_pendingCopy);
+    if (!declared || declared->encoding == format.encoding) return false;
+    // An edit of the text, seen in the window and taken back by one undo.
+    RichTextBox& text = *m_window.Text1;
+    QTextCursor name(text.document());
+    name.setPosition(int(declared->at));
+    name.setPosition(int(declared->at + declared->length), QTextCursor::KeepAnchor);
+    name.beginEditBlock();
+    name.insertText(TextFile::charsetName(format.encoding));
+    name.endEditBlock();
+    m_pendingCopy = text.rawText();
+    return true;
+}
+
+bool Document::encodeForSave(TextFormat& format, QByteArray& bytes, bool selectionOnly) {
+    m_pendingCopy = QString();
+    bool lossless = true;
+    bytes = encodeText(format, selectionOnly, &lossless);
+    if (!lossless) {
+        // Never drop characters silently: offer an encoding that holds them all.
+        if (!askForUtf8(format, selectionOnly)) {
+            m_pendingCopy.clear();
+            return false;
+        }
+        format.encoding = TextFormat::Encoding::Utf8;
+        format.bom = false;
+        bytes = encodeText(format, selectionOnly, nullptr);
+    }
+    // The file must read back as the window shows it: a declaration names the bytes' charset,
+    // and UTF-8 that would not be taken for UTF-8 gets its byte-order mark.
+    if (!selectionOnly && declareCharset(format)) bytes = encodeText(format, false, nullptr);
+    if (format.encoding == TextFormat::Encoding::Utf8 && !format.bom &&
+        !TextFile::readsBackAs(bytes, format)) {
+        format.bom = true;
+        bytes.prepend("\xEF\xBB\xBF");
+    }
     return true;
 }
 

@@ -70,7 +70,13 @@ private:
     void takeUnchangedCopy(QString documentText);
     // recheck: judge from the texts even when no change has been reported since the last time.
     bool isModified(bool recheck) const;
+    // The text (or the selection) in the format, the question asked when the format cannot hold
+    // it; the declaration is made to agree with the bytes, so the file reads back as shown.
     bool encodeForSave(TextFormat& format, QByteArray& bytes, bool selectionOnly);
+    QByteArray encodeText(const TextFormat& format, bool selectionOnly, bool* lossless);
+    bool askForUtf8(const TextFormat& format, bool selectionOnly);
+    // Changes a declared charset that disagrees with the format; true when the text changed.
+    bool declareCharset(const TextFormat& format);
     bool writeDocument(const QString& path);
     void reportFailure(const QString& what, const QString& path, const QString& reason);
     void afterSave(const QString& path);

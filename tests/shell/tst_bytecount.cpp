@@ -7,13 +7,19 @@
 #include <QtTest>
 
 using namespace korvel;
+using Encoding = TextFormat::Encoding;
+using LineEnd = TextFormat::LineEnd;
+Q_DECLARE_METATYPE(TextFormat)
 
 class TestByteCount : public QObject {
     Q_OBJECT
 private slots:
     void wholeText_data();
     void wholeText();
+    void inTheFilesEncoding_data();
+    void inTheFilesEncoding();
     void panelText();
+    void counterFollowsEdits_data();
     void counterFollowsEdits();
     void counterFollowsReplacedText();
 };
@@ -38,6 +44,38 @@ void TestByteCount::wholeText() {
     QCOMPARE(int(documentByteCount(text)), bytes);
 }
 
+// The count is of the bytes the page's own file takes: its encoding and its line break.
+void TestByteCount::inTheFilesEncoding_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<int>("bytes");
+    const QString page = QStringLiteral("  <p>한글</p>\r\n<p>é😀</p>  ");
+    QTest::newRow("code page 949") << page << TextFormat{} << 22;
+    QTest::newRow("UTF-8") << page << TextFormat{Encoding::Utf8, false, LineEnd::CrLf} << 28;
+    QTest::newRow("UTF-8, LF") << page << TextFormat{Encoding::Utf8, true, LineEnd::Lf} << 27;
+    QTest::newRow("UTF-16") << page << TextFormat{Encoding::Utf16LE, true, LineEnd::CrLf} << 42;
+    QTest::newRow("UTF-16, CR") << page << TextFormat{Encoding::Utf16BE, true, LineEnd::Cr} << 40;
+    QTest::newRow("UTF-16, NUL") << QStringLiteral(" a한") + QChar(0) + "b "
+                                 << TextFormat{Encoding::Utf16LE, true, LineEnd::CrLf} << 4;
+    QTest::newRow("UTF-8, bytes that were no text")
+        << QString(QChar(0xDC80 + 0x7F)) + QChar(0xDC00)
+        << TextFormat{Encoding::Utf8, false, LineEnd::CrLf} << 4;
+}
+
+void TestByteCount::inTheFilesEncoding() {
+    QFETCH(QString, text);
+    QFETCH(TextFormat, format);
+    QFETCH(int, bytes);
+    QCOMPARE(int(documentByteCount(text, format)), bytes);
+    // The counter of a document holding the text agrees.
+    QTextDocument doc;
+    doc.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ByteCounter counter;
+    counter.attach(&doc);
+    counter.setFormat(format);
+    QCOMPARE(int(counter.count()), bytes);
+}
+
 void TestByteCount::panelText() {
     QCOMPARE(byteCountText(9), QStringLiteral("9 바이트"));
     QCOMPARE(byteCountText(0), QStringLiteral("0 바이트"));
@@ -50,19 +88,28 @@ static QString crlfText(const QTextDocument& doc) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
+void TestByteCount::counterFollowsEdits_data() {
+    QTest::addColumn<TextFormat>("format");
+    QTest::newRow("code page 949") << TextFormat{};
+    QTest::newRow("UTF-8, LF") << TextFormat{Encoding::Utf8, false, LineEnd::Lf};
+    QTest::newRow("UTF-16") << TextFormat{Encoding::Utf16LE, true, LineEnd::CrLf};
+}
+
 // Random edits of every kind (line breaks, spaces at the ends, NULs, Hangul, block joins) must
 // leave the per-block count equal to counting the whole text again.
 void TestByteCount::counterFollowsEdits() {
+    QFETCH(TextFormat, format);
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("  <html>\n<body>한글 text</body>\n</html>  "));
     ByteCounter counter;
     counter.attach(&doc);
-    QCOMPARE(counter.count(), documentByteCount(crlfText(doc)));
+    counter.setFormat(format);
+    QCOMPARE(counter.count(), documentByteCount(crlfText(doc), format));
 
     const QString pieces[] = {QStringLiteral("a"),       QStringLiteral(" "),
                               QStringLiteral("\n"),      QStringLiteral("가나"),
                               QString(QChar(0)),         QStringLiteral("  \n  "),
-                              QStringLiteral("x\ny\nz"), QStringLiteral("€")};
+                              QStringLiteral("x\ny\nz"), QStringLiteral("€😀")};
     QRandomGenerator rng(1234);
     for (int step = 0; step < 600; ++step) {
         QTextCursor cursor(&doc);
@@ -79,11 +126,11 @@ void TestByteCount::counterFollowsEdits() {
             cursor.insertText(pieces[rng.bounded(8)]);
         }
         const QString text = crlfText(doc);
-        QVERIFY2(counter.count() == documentByteCount(text),
+        QVERIFY2(counter.count() == documentByteCount(text, format),
                  qPrintable(QStringLiteral("step %1: %2 vs %3")
                                 .arg(step)
                                 .arg(counter.count())
-                                .arg(documentByteCount(text))));
+                                .arg(documentByteCount(text, format))));
     }
 }
 

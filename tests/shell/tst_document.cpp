@@ -49,6 +49,8 @@ private slots:
 
     void fileMenu();
     void byteCountFollowsTyping();
+    void byteCountIsOfTheFilesBytes_data();
+    void byteCountIsOfTheFilesBytes();
     void typingAndDeletingReturnsToClean();
     void formattingDoesNotModify();
     void modifiedAgreesWithWholeTextCompare();
@@ -71,6 +73,10 @@ private slots:
     void stateIsAnnounced();
     void unrepresentableCharacters_data();
     void unrepresentableCharacters();
+    void utf8SaveReadsBackAsWritten_data();
+    void utf8SaveReadsBackAsWritten();
+    void declarationAgreesWithTheBytes();
+    void selectionSavedAsUtf8ReadsBack();
     void saveSelection();
     void exitSequence_data();
     void exitSequence();
@@ -169,6 +175,29 @@ void TestDocument::byteCountFollowsTyping() {
     QCOMPARE(m_form->panelText(2), QStringLiteral("13 바이트"));
     m_form->Text1->SetText(QString());
     QCOMPARE(m_form->panelText(2), QStringLiteral("0 바이트"));
+}
+
+// A page counts the bytes its file takes in its own encoding (the byte-order mark aside).
+void TestDocument::byteCountIsOfTheFilesBytes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("mark"); // bytes of the byte-order mark
+    QTest::newRow("code page 949") << "cp949_crlf.htm" << 0;
+    QTest::newRow("UTF-8, CR") << "utf8_cr.htm" << 0;
+    QTest::newRow("UTF-8 with BOM, LF") << "utf8_bom_lf.htm" << 3;
+}
+
+void TestDocument::byteCountIsOfTheFilesBytes() {
+    QFETCH(QString, file);
+    QFETCH(int, mark);
+    const QByteArray bytes = readBytes(fixture(file));
+    open(bytes);
+    QCOMPARE(m_form->panelText(2), QString::number(bytes.size() - mark) + u" 바이트"_qs);
+    // A Hangul syllable typed takes what it takes in that encoding.
+    m_form->Text1->SetSelStart(0);
+    m_form->Text1->SetSelText(QStringLiteral("한"));
+    QVERIFY(m_form->document().save());
+    QCOMPARE(m_form->panelText(2),
+             QString::number(readBytes(m_path).size() - mark) + u" 바이트"_qs);
 }
 
 void TestDocument::typingAndDeletingReturnsToClean() {
@@ -621,11 +650,110 @@ void TestDocument::unrepresentableCharacters() {
         QVERIFY(saved);
         QCOMPARE(readBytes(m_path), QStringLiteral("<p>ก😀한</p>\r\n").toUtf8());
         QVERIFY(!m_form->document().isModified());
-        // The byte count stays the code page 949 count, not the file's UTF-8 size.
-        const qsizetype cp949 = CodePage::byteCount949(m_form->Text1->Text());
-        QVERIFY(cp949 != readBytes(m_path).size());
-        QCOMPARE(m_form->panelText(2), QString::number(cp949) + QStringLiteral(" 바이트"));
+        // The byte count is now the file's UTF-8 size.
+        QCOMPARE(m_form->panelText(2),
+                 QString::number(readBytes(m_path).size()) + QStringLiteral(" 바이트"));
     }
+}
+
+// Saving as UTF-8 what code page 949 cannot hold: the file must read back as the window showed
+// it, so a declaration that names another charset changes with it (one step of the history) and
+// a page without one gets a byte-order mark when its bytes alone would not say UTF-8.
+void TestDocument::utf8SaveReadsBackAsWritten_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("at");        // where the character goes
+    QTest::addColumn<QString>("typed"); // a character code page 949 has no form for
+    QTest::addColumn<QString>("note");  // the question's second line, "" for none
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray head = "<html><head><meta http-equiv=\"Content-Type\" "
+                            "content=\"text/html; charset=";
+    QTest::newRow("declares euc-kr, an emoji typed")
+        << head + "euc-kr\"></head>\r\n<body>\xc7\xd1</body></html>\r\n"
+        << 96 << QStringLiteral("😀")
+        << QStringLiteral("문서에 적힌 문자 집합 선언(euc-kr)도 utf-8로 바꿉니다.")
+        << head + "utf-8\"></head>\r\n<body>\xed\x95\x9c\xf0\x9f\x98\x80</body></html>\r\n";
+    QTest::newRow("declared in single quotes, upper case")
+        << QByteArray("<META charset='KS_C_5601-1987'>\r\n<p>caf</p>") << 39 << QStringLiteral("é")
+        << QStringLiteral("문서에 적힌 문자 집합 선언(KS_C_5601-1987)도 utf-8로 바꿉니다.")
+        << QByteArray("<META charset='utf-8'>\r\n<p>caf\xc3\xa9</p>");
+    QTest::newRow("no declaration, café")
+        << QByteArray("<p>caf</p>") << 6 << QStringLiteral("é") << QString()
+        << QByteArray("\xef\xbb\xbf<p>caf\xc3\xa9</p>");
+    QTest::newRow("no declaration, bytes that say UTF-8")
+        << QByteArray("<p>\xc7\xd1</p>") << 3 << QStringLiteral("😀") << QString()
+        << QByteArray("<p>\xf0\x9f\x98\x80\xed\x95\x9c</p>");
+}
+
+void TestDocument::utf8SaveReadsBackAsWritten() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, at);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    QFETCH(QByteArray, saved);
+    open(file);
+    m_form->Text1->SetSelStart(at);
+    m_form->Text1->SetSelText(typed);
+    m_dialogs->answers.push_back(Answer::Yes);
+    QVERIFY(m_form->document().save());
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QString question = QStringLiteral(
+        "이 문서에는 CP949(으)로 저장할 수 없는 글자가 있습니다. UTF-8로 저장할까요?");
+    if (!note.isEmpty()) question += QStringLiteral("\r\n\r\n") + note;
+    QCOMPARE(m_dialogs->messages[0].text, question);
+    QCOMPARE(readBytes(m_path), saved);
+    QVERIFY(!m_form->document().isModified());
+    // The window shows what was written, and opening the file again shows the same text.
+    const QString shown = m_form->Text1->Text();
+    QCOMPARE(TextFile::decode(saved).text, shown);
+    QVERIFY(m_form->document().openAt(m_path));
+    QCOMPARE(m_form->Text1->Text(), shown);
+    // A second save writes the same bytes again, without asking.
+    QVERIFY(m_form->document().save());
+    QCOMPARE(readBytes(m_path), saved);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+}
+
+// The changed declaration is one step of the history: undo puts the old name back and leaves
+// the typed character.
+void TestDocument::declarationAgreesWithTheBytes() {
+    open("<meta charset=\"euc-kr\">\r\n<p>\xc7\xd1</p>");
+    m_form->Text1->SetSelStart(29);
+    type(QStringLiteral("x"));
+    m_form->Text1->SetSelText(QStringLiteral("😀"));
+    m_dialogs->answers.push_back(Answer::Yes);
+    QVERIFY(m_form->document().save());
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<meta charset=\"utf-8\">\r\n<p>한x😀</p>"));
+    m_form->Text1->SetFocus();
+    QTest::keyClick(m_form->Text1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<meta charset=\"euc-kr\">\r\n<p>한x😀</p>"));
+    QVERIFY(m_form->document().isModified());
+
+    // A declaration typed by hand that names another charset than the file's is made to agree
+    // as well: the page is code page 949 and reads back as such.
+    open("<p>\xc7\xd1</p>", QStringLiteral("typed.htm"));
+    m_form->Text1->SetSelStart(0);
+    m_form->Text1->SetSelText(QStringLiteral("<meta charset=utf8>"));
+    QVERIFY(m_form->document().save());
+    QCOMPARE(readBytes(m_path), QByteArray("<meta charset=euc-kr><p>\xc7\xd1</p>"));
+    QCOMPARE(m_form->Text1->Text(), QStringLiteral("<meta charset=euc-kr><p>한</p>"));
+}
+
+// A selection saved as UTF-8 leaves the document alone; its file carries a byte-order mark when
+// its bytes alone would not read back as UTF-8.
+void TestDocument::selectionSavedAsUtf8ReadsBack() {
+    open("<meta charset=\"euc-kr\">\r\n<p>caf</p>");
+    m_form->Text1->SetSelStart(31);
+    m_form->Text1->SetSelText(QStringLiteral("é"));
+    m_form->Text1->SetSelStart(0);
+    m_form->Text1->SetSelLength(m_form->Text1->textLength());
+    const QString target = m_dir->filePath("part.htm");
+    m_dialogs->fileNames.push_back(target);
+    m_dialogs->answers.push_back(Answer::Yes);
+    m_form->F[8]->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(readBytes(target),
+             QByteArray("\xef\xbb\xbf<meta charset=\"euc-kr\">\r\n<p>caf\xc3\xa9</p>"));
+    QCOMPARE(TextFile::decode(readBytes(target)).text, m_form->Text1->Text());
 }
 
 void TestDocument::saveSelection() {
