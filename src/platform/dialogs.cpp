@@ -3,12 +3,15 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace korvel::Dialogs {
@@ -37,6 +40,52 @@ QStringList splitPatterns(const QString& patterns) {
         if (!t.isEmpty()) out.append(t);
     }
     return out;
+}
+
+// The style of a family that is nearest to a font's slant and weight ("Book" for a plain
+// DejaVu, not its first style "Oblique"); empty when the family has no styles.
+QString nearestStyle(const QString& family, const QFont& like) {
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont styled = QFontDatabase::font(family, style, 12);
+        const int distance = (styled.italic() != like.italic() ? 10000 : 0) +
+                             std::abs(int(styled.weight()) - int(like.weight()));
+        if (distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The font in the family's style nearest to `like`, at the size of `sized`.
+QFont inNearestStyle(const QFont& sized, const QFont& like) {
+    const QString style = nearestStyle(sized.family(), like);
+    if (style.isEmpty()) return sized;
+    QFont styled = QFontDatabase::font(sized.family(), style, 12);
+    if (sized.pointSizeF() > 0) styled.setPointSizeF(sized.pointSizeF());
+    return styled;
+}
+
+// Qt's font dialog falls back on a family's first style when the style it shows is not one of
+// the family's, and for some families that is the oblique one: neither opening the dialog nor
+// choosing a family may slant or thin the font. Only choosing a style changes them.
+bool runFontDialog(QWidget* parent, QFont& font, const QString& title) {
+    QFontDialog dialog(inNearestStyle(font, font), parent);
+    dialog.setWindowTitle(title);
+    QFont last = dialog.currentFont();
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& now) {
+        const bool styleJumped = now.family() != last.family() &&
+                                 (now.italic() != last.italic() || now.weight() != last.weight());
+        const QFont kept = std::exchange(last, now);
+        if (!styleJumped) return;
+        last = inNearestStyle(now, kept);
+        dialog.setCurrentFont(last);
+    });
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = dialog.selectedFont();
+    return true;
 }
 
 class QtBackend : public Backend {
@@ -112,10 +161,7 @@ public:
     }
 
     bool chooseFont(QWidget* parent, QFont& font, const QString& title) override {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, parent, title);
-        if (ok) font = chosen;
-        return ok;
+        return runFontDialog(parent, font, title);
     }
 
     bool chooseColor(QWidget* parent, OleColor& color) override {
