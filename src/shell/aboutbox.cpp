@@ -31,7 +31,7 @@ QString linkText(const QString& address) {
 
 KHEInfo::KHEInfo(QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                         Qt::WindowCloseButtonHint) {
     registerAboutPictures();
     setObjectName(QStringLiteral("KHEInfo"));
     setWindowTitle(QStringLiteral("Korvel HTML Editor..."));

@@ -179,7 +179,6 @@ void TestHelpCommands::aboutBoxShowsItsLabels() {
         QCOMPARE(box.size(), QSize(355, 328));
         // A fixed window: the desktop is asked for no minimise, maximise or resizing.
         const Qt::WindowFlags shown = box.windowHandle()->flags();
-        QVERIFY(shown & Qt::MSWindowsFixedSizeDialogHint);
         QVERIFY(!(shown & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(shown & Qt::WindowCloseButtonHint);
         QCOMPARE(box.windowHandle()->minimumSize(), box.windowHandle()->maximumSize());
