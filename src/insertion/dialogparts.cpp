@@ -32,6 +32,8 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, const QString& text) {
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
+    // Read out by its own caption: unnamed, a frame inside a frame takes the outer one's.
+    box->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return box;
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -107,6 +110,52 @@ private:
     QList<QPointer<QWidget>> m_held;
     QList<QObject*> m_asked;
 };
+// The style of a family that is nearest to a font's slant and weight ("Book" for a plain
+// DejaVu, not its first style "Oblique"); empty when the family has no styles.
+QString nearestStyle(const QString& family, const QFont& like) {
+    QString best;
+    int bestDistance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont styled = QFontDatabase::font(family, style, 12);
+        const int distance = (styled.italic() != like.italic() ? 10000 : 0) +
+                             std::abs(int(styled.weight()) - int(like.weight()));
+        if (distance < bestDistance) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The font in the family's style nearest to `like`, at the size of `sized`.
+QFont inNearestStyle(const QFont& sized, const QFont& like) {
+    const QString style = nearestStyle(sized.family(), like);
+    if (style.isEmpty()) return sized;
+    QFont styled = QFontDatabase::font(sized.family(), style, 12);
+    if (sized.pointSizeF() > 0) styled.setPointSizeF(sized.pointSizeF());
+    return styled;
+}
+
+// Qt's font dialog falls back on a family's first style when the style it shows is not one of
+// the family's, and for some families that is the oblique one: neither opening the dialog nor
+// choosing a family may slant or thin the font. Only choosing a style changes them.
+bool runFontDialog(QWidget* parent, QFont& font, const QString& title) {
+    Made<QFontDialog> dialog(new QFontDialog(inNearestStyle(font, font), lastingOwner(parent)));
+    if (!title.isEmpty()) dialog->setWindowTitle(title);
+    QFont last = dialog->currentFont();
+    QFontDialog* shown = dialog.operator->();
+    QObject::connect(shown, &QFontDialog::currentFontChanged, shown, [&](const QFont& now) {
+        const bool styleJumped = now.family() != last.family() &&
+                                 (now.italic() != last.italic() || now.weight() != last.weight());
+        const QFont kept = std::exchange(last, now);
+        if (!styleJumped) return;
+        last = inNearestStyle(now, kept);
+        shown->setCurrentFont(last);
+    });
+    if (!dialog.accepted()) return false;
+    font = dialog->selectedFont();
+    return true;
+}
 
 class QtBackend : public Backend {
 public:
@@ -186,11 +235,7 @@ public:
     }
 
     bool chooseFont(QWidget* parent, QFont& font, const QString& title) override {
-        Made<QFontDialog> dialog(new QFontDialog(font, lastingOwner(parent)));
-        if (!title.isEmpty()) dialog->setWindowTitle(title);
-        if (!dialog.accepted()) return false;
-        font = dialog->selectedFont();
-        return true;
+        return runFontDialog(parent, font, title);
     }
 
     bool chooseColor(QWidget* parent, OleColor& color) override {

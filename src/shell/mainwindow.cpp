@@ -331,9 +331,14 @@ void Form1::createControls() {
     List2->resize(twipsToPixels(1410), twipsToPixels(1320));
     List2->setAccessibleName(QStringLiteral("태그 목록"));
     List2->hide();
+    const std::array<QString, 3> entryListNames = {QStringLiteral("일반 태그 항목"),
+                                                   QStringLiteral("자바 스크립트 항목"),
+                                                   QStringLiteral("다이나믹 HTML 항목")};
     for (int i = 0; i < 3; ++i) {
         auto* list = new QListWidget(m_client);
         list->setObjectName(QStringLiteral("List1_%1").arg(i));
+        // Never shown, but still in the accessibility tree.
+        list->setAccessibleName(entryListNames[size_t(i)]);
         list->hide();
         List1[size_t(i)] = list;
     }

@@ -402,6 +402,7 @@ QWidget* NewFile::buildPageProperties() {
     // The frame's check box enables what is inside it.
     Check2 = new QGroupBox(QStringLiteral(" 자동 주소 이동하기     "), frame);
     Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setAccessibleName(Check2->title().trimmed()); // not the enclosing frame's caption
     Check2->setCheckable(true);
     Check2->setChecked(false);
     Text3 = new QLineEdit(QStringLiteral("5"), Check2);

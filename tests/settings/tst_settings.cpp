@@ -7,12 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace korvel;
@@ -76,6 +80,34 @@ struct FontDialogRecorder : Dialogs::ScriptedBackend {
         return ScriptedBackend::chooseFont(parent, font, t);
     }
 };
+
+// Opens the program's real font dialog, as the user meets it: the double steps aside for it,
+// and `user` plays the user on the dialog once it is up.
+struct RealFontDialog : Dialogs::ScriptedBackend {
+    std::function<void(QFontDialog&)> user;
+    bool chooseFont(QWidget* parent, QFont& font, const QString& t) override {
+        QTimer::singleShot(0, [this] {
+            if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
+                user(*dialog);
+        });
+        Dialogs::setBackend(nullptr);
+        const bool chosen = Dialogs::chooseFont(parent, font, t);
+        Dialogs::setBackend(this);
+        return chosen;
+    }
+};
+
+// Clicks an entry in one of the font dialog's lists: 0 families, 1 styles.
+void clickEntry(QFontDialog& dialog, int list, const QString& entry) {
+    QListView* view = dialog.findChildren<QListView*>().value(list);
+    QVERIFY(view);
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                                                       entry, 1, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(entry));
+    view->scrollTo(found.first());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(found.first()).center());
+}
 
 } // namespace
 
@@ -419,6 +451,74 @@ private slots:
             d.Command6->click();
         });
         QCOMPARE(result, int(QDialog::Rejected));
+    }
+
+    // Qt's font dialog falls back on a family's first style, which for some families is their
+    // oblique one: neither choosing such a family nor pressing OK may make the font oblique.
+    void fontDialogKeepsTheStyleTheUserHad_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("bold");
+        QTest::addColumn<QString>("italic");
+        QTest::addColumn<QString>("picked"); // "family" or "family/style" clicked, "" for none
+        QTest::addColumn<QString>("bold2");
+        QTest::addColumn<QString>("italic2");
+        const QString mono = QStringLiteral("DejaVu Sans Mono");
+        QTest::newRow("OK on an upright font") << mono << "False"
+                                               << "False"
+                                               << ""
+                                               << "False"
+                                               << "False";
+        QTest::newRow("a family chosen") << "NanumGothicCoding"
+                                         << "False"
+                                         << "False" << mono << "False"
+                                         << "False";
+        QTest::newRow("a family chosen, bold kept") << "NanumGothicCoding"
+                                                    << "True"
+                                                    << "False" << mono << "True"
+                                                    << "False";
+        QTest::newRow("the oblique style chosen") << "NanumGothicCoding"
+                                                  << "False"
+                                                  << "False" << mono + "/Oblique"
+                                                  << "False"
+                                                  << "True";
+        QTest::newRow("OK on an italic font") << mono << "False"
+                                              << "True"
+                                              << ""
+                                              << "False"
+                                              << "True";
+    }
+    void fontDialogKeepsTheStyleTheUserHad() {
+        QFETCH(QString, family);
+        QFETCH(QString, bold);
+        QFETCH(QString, italic);
+        QFETCH(QString, picked);
+        QFETCH(QString, bold2);
+        QFETCH(QString, italic2);
+        if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Mono")))
+            QSKIP("needs the DejaVu fonts, whose first style is oblique");
+        writeBytes(dir_ + u'/' + Settings::fontNameFile, family.toLatin1());
+        writeBytes(dir_ + u'/' + Settings::fontBoldFile, bold.toLatin1());
+        writeBytes(dir_ + u'/' + Settings::fontItalicFile, italic.toLatin1());
+        FakeHost host;
+        RealFontDialog backend;
+        bool seen = false;
+        backend.user = [&](QFontDialog& dialog) {
+            seen = true;
+            // "family/style": the family, then the style clicked.
+            const QStringList clicks = picked.split(u'/', Qt::SkipEmptyParts);
+            for (int list = 0; list < clicks.size(); ++list)
+                clickEntry(dialog, list, clicks[list]);
+            dialog.accept();
+        };
+        runDialog(host, backend, [&](UserSeting& d) {
+            d.Command7->click();
+            QVERIFY(seen);
+            QCOMPARE(d.A1->text(), picked.isEmpty() ? family : picked.section(u'/', 0, 0));
+            QCOMPARE(d.A3->text(), bold2);
+            QCOMPARE(d.A4->text(), italic2);
+            QCOMPARE(d.PreT->font().italic(), italic2 == QLatin1String("True"));
+            d.Command6->click();
+        });
     }
 
     void browseAndFocus() {

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -176,6 +177,11 @@ void TestHelpCommands::aboutBoxShowsItsLabels() {
     runAbout([this](KHEInfo& box) {
         QCOMPARE(box.windowTitle(), QStringLiteral("Korvel HTML Editor..."));
         QCOMPARE(box.size(), QSize(355, 328));
+        // A fixed window: the desktop is asked for no minimise, maximise or resizing.
+        const Qt::WindowFlags shown = box.windowHandle()->flags();
+        QVERIFY(!(shown & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(shown & Qt::WindowCloseButtonHint);
+        QCOMPARE(box.windowHandle()->minimumSize(), box.windowHandle()->maximumSize());
         QCOMPARE(box.palette().color(QPalette::Window), QColor(Qt::white));
         // Centred on the main window, give or take the width of the window frame.
         QVERIFY(

@@ -756,7 +756,8 @@ QTEST_MAIN(TestMainWindow)
 void TestMainWindow::everyControlHasAName() {
     makeForm();
     const QStringList unnamed =
-        unnamedControls(m_form.get(), {"Text2", "List2", "TreeView2", "TreeView3", "AsCol"});
+        unnamedControls(m_form.get(), {"Text2", "List2", "TreeView2", "TreeView3", "AsCol",
+                                       "List1_0", "List1_1", "List1_2"});
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
@@ -772,17 +773,20 @@ void TestMainWindow::dialogsNameTheirControls() {
     QFETCH(QString, item);
     makeForm();
     QStringList unnamed;
+    QStringList misnamed;
     bool shown = false;
     m_dialogs->onModal = [&](QDialog* d) {
         shown = true;
         d->show();
         unnamed = unnamedControls(d);
+        misnamed = misnamedFrames(d);
         d->hide();
         return int(QDialog::Rejected);
     };
     QVERIFY(m_form->commands().run(item));
     QVERIFY(shown);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(QStringLiteral(", "))));
 }
 
 #include "tst_mainwindow.moc"

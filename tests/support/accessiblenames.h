@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -38,4 +39,18 @@ inline QStringList unnamedControls(QWidget* window, const QStringList& comesUp =
             unnamed << (w->metaObject()->className() + QStringLiteral(" ") + w->objectName());
     }
     return unnamed;
+}
+
+// The frames of a window that a screen reader would read out under another name than their
+// caption (a frame inside another frame is otherwise read with the outer frame's caption).
+inline QStringList misnamedFrames(QWidget* window) {
+    QStringList misnamed;
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        if (frame->title().isEmpty()) continue;
+        const QString caption = QString(frame->title()).remove(QLatin1Char('&')).trimmed();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(frame);
+        const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        if (name != caption) misnamed << (caption + QStringLiteral(" read as ") + name);
+    }
+    return misnamed;
 }
