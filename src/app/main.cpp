@@ -1,5 +1,6 @@
 // The editor's entry: the splash window runs the start-up; the main window then lives until the
 // exit sequence ends the program.
+#include "platform/dialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/settingswiring.h"
 #include "shell/startup.h"
@@ -18,7 +19,8 @@
 namespace {
 
 // "--help" and "--version" are options only as the whole command line; any other text names a
-// file. Answered before the application object exists, so they need no display.
+// file, and "--" first ends the options. Answered before the application object exists, so they
+// need no display.
 bool answerOption(int argc, char* argv[]) {
     if (argc != 2) return false;
     const bool help = std::strcmp(argv[1], "--help") == 0;
@@ -39,7 +41,8 @@ bool answerOption(int argc, char* argv[]) {
                     "  --help     이 도움말을 보이고 끝냅니다\n"
                     "  --version  버전을 보이고 끝냅니다\n"
                     "\n"
-                    "이름이 --help 인 파일은 ./--help 로 엽니다.\n");
+                    "맨 앞의 -- 는 옵션의 끝입니다. 그 뒤의 글은 늘 파일 이름입니다\n"
+                    "(이름이 --help 인 파일은 -- --help 로 엽니다).\n");
     } else {
         std::printf(
             "Usage: korvelhtml [FILE]\n"
@@ -51,9 +54,23 @@ bool answerOption(int argc, char* argv[]) {
             "  --help     show this help and exit\n"
             "  --version  show the version and exit\n"
             "\n"
-            "A file named --help is opened as ./--help.\n");
+            "A first word -- ends the options: what follows is always the file name\n"
+            "(a file named --help is opened with -- --help).\n");
     }
     return true;
+}
+
+// A name whose bytes are not text in the locale's encoding cannot be kept: the file it names is
+// not opened (an empty document under a changed name would look like that file, emptied).
+void refuseUnreadableName(const QList<QByteArray>& words) {
+    QByteArray shown = words.join(' ');
+    if (shown.startsWith("-- ")) shown.remove(0, 3);
+    korvel::Dialogs::message(
+        nullptr,
+        QStringLiteral("파일을 열지 못했습니다.\r\n") + QString::fromLocal8Bit(shown) +
+            QStringLiteral("\r\n파일 이름을 이 시스템의 문자 인코딩으로 읽을 수 없습니다."),
+        QStringLiteral("Korvel HTML Editor"), korvel::Dialogs::Icon::Critical,
+        korvel::Dialogs::Buttons::Ok);
 }
 
 } // namespace
@@ -64,7 +81,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     // Ties the windows to the desktop entry (icon, name) where the desktop asks for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("kr.co.korvelsoft.korvelhtml"));
-    QApplication app(argc, argv);
+    // Qt sees no argument: every word names the document, so a file called "-reverse" or
+    // "-style" is opened, never taken for one of Qt's options (its environment variables remain).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own dialogs (files, fonts, colours, printing) speak the program's language too.
     QTranslator qtKorean;
@@ -74,8 +95,13 @@ int main(int argc, char* argv[]) {
     korvel::installSettingsAndConversion();
 
     // The whole argument text is one path, spaces included; relative to where we were started.
-    const QString commandLine = korvel::commandLinePath(
-        QApplication::arguments().mid(1).join(QLatin1Char(' ')), QDir::currentPath());
+    QList<QByteArray> words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QByteArray(argv[i]));
+    const std::optional<QString> text = korvel::commandLineText(words);
+    if (!text) refuseUnreadableName(words);
+    const QString commandLine =
+        korvel::commandLinePath(text.value_or(QString()), QDir::currentPath());
 
     std::unique_ptr<korvel::Form1> form;
     auto* splash = new korvel::Start(commandLine, QApplication::applicationDirPath());

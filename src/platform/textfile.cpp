@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace korvel {
@@ -476,10 +479,16 @@ QString reasonText(int error, Operation op) {
     }
 }
 
+namespace {
+QString notAFile() {
+    return QStringLiteral("일반 파일이 아닙니다(파이프나 장치 같은 특수 파일입니다).");
+}
+} // namespace
+
 namespace Testing {
 namespace {
-std::array<int, 7>& injected() {
-    static std::array<int, 7> errors{};
+std::array<int, 8>& injected() {
+    static std::array<int, 8> errors{};
     return errors;
 }
 } // namespace
@@ -569,10 +578,68 @@ QByteArray resolveLinks(QByteArray path) {
     return path;
 }
 
+constexpr time_t kStaleAfterSeconds = 60 * 60;
+
+// The hidden temporary file a save of the file is written to first: "." + its name + "." + six
+// letters or digits.
+QByteArray temporaryPattern(const QByteArray& fileName) {
+    return '.' + fileName + ".XXXXXX";
+}
+
+bool isOurTemporaryName(const QByteArray& entry, const QByteArray& fileName) {
+    const QByteArray pattern = temporaryPattern(fileName);
+    if (entry.size() != pattern.size() || !entry.startsWith(pattern.chopped(6))) return false;
+    return std::all_of(entry.end() - 6, entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes what an interrupted save (a kill, a crash) left of our temporary files in the folder:
+// only files by that pattern, plain, ours, with no other name, and untouched for an hour, so that
+// no save under way (ours or another copy's) loses its file.
+void removeStale(const QByteArray& folder, const QByteArray& fileName) {
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir) return;
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isOurTemporaryName(name, fileName)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) continue;
+        if (now - st.st_mtime < kStaleAfterSeconds) continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+// Copies the file's extended attributes, its access control list among them, onto the new file.
+// False when one could not be copied: the file is then written in place, which keeps them all.
+bool copyAttributes(const QByteArray& from, int to) {
+    if (injectedError(Step::KeepAttributes)) return false;
+    ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP || errno == ENOSYS; // a file system without them
+    QByteArray names(size, '\0');
+    size = ::listxattr(from.constData(), names.data(), size_t(names.size()));
+    if (size < 0) return false;
+    names.truncate(size);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        ssize_t length = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+        if (length < 0) return false;
+        QByteArray value(length, '\0');
+        length = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (length < 0) return false;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(length), 0) == 0) continue;
+        // Security labels are the system's to give to a new file.
+        if (!name.startsWith("security.")) return false;
+    }
+    return true;
 }
 
 // Overwrites the existing file: its inode, links, owner and permissions stay. Room for a longer
@@ -599,11 +666,19 @@ std::optional<QByteArray> read(const QString& path, QString* reason) {
         return std::nullopt;
     };
     if (path.isEmpty()) return fail(ENOENT);
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Opened without blocking: a named pipe or a device would otherwise wait for ever for a
+    // writer. Only a plain file is read.
+    Fd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return fail(errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return fail(errno);
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+        if (reason) *reason = notAFile();
+        return std::nullopt;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     // Positions in a text document are 32-bit: a larger file could not be edited.
     if (st.st_size > (qint64(1) << 30)) return fail(EFBIG);
     QByteArray bytes;
@@ -620,6 +695,13 @@ std::optional<QByteArray> read(const QString& path, QString* reason) {
         bytes.append(buffer, n);
     }
     return bytes;
+}
+
+void removeStaleTemporaries(const QString& path) {
+    if (path.isEmpty()) return;
+    const QByteArray target = resolveLinks(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    const qsizetype slash = target.lastIndexOf('/');
+    removeStale(target.left(slash + 1), target.mid(slash + 1));
 }
 
 QStringList splitLines(QStringView text) {
@@ -655,6 +737,11 @@ bool write(const QString& path, QByteArrayView bytes, QString* reason) {
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (!exists && errno != ENOENT) return fail(errno);
     if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+    // Writing into a named pipe would wait for a reader, and a device is no document.
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (reason) *reason = notAFile();
+        return false;
+    }
     if (exists && ::access(target.constData(), W_OK) != 0) {
         if (errno == EACCES || errno == EPERM) {
             if (reason) *reason = QStringLiteral("읽기 전용 파일입니다.");
@@ -662,15 +749,16 @@ bool write(const QString& path, QByteArrayView bytes, QString* reason) {
         }
         return fail(errno);
     }
-    // Other hard links, or something that is not a plain file: only writing in place keeps them.
-    if (exists && (st.st_nlink > 1 || !S_ISREG(st.st_mode))) {
+    // Other hard links: only writing in place keeps them.
+    if (exists && st.st_nlink > 1) {
         if (!writeInPlace(target, bytes, st.st_size, error)) return fail(error);
         return true;
     }
 
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = target.left(slash + 1);
-    QByteArray temporary = folder + '.' + target.mid(slash + 1) + ".XXXXXX";
+    removeStale(folder, target.mid(slash + 1));
+    QByteArray temporary = folder + temporaryPattern(target.mid(slash + 1));
     int fdValue =
         injectedError(Step::CreateTemporary) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fdValue < 0) {
@@ -683,16 +771,19 @@ bool write(const QString& path, QByteArrayView bytes, QString* reason) {
         return fail(error);
     }
     Fd fd(fdValue);
-    bool keptOwner = true;
+    bool keptAll = true;
     if (exists) {
         if (injectedError(Step::KeepOwner) || ::fchown(fd.get(), st.st_uid, st.st_gid) != 0)
-            keptOwner = false;
+            keptAll = false;
         ::fchmod(fd.get(), st.st_mode & 07777);
+        // After the mode: an access control list sets the group bits to its mask.
+        keptAll = keptAll && copyAttributes(target, fd.get());
     } else {
         ::fchmod(fd.get(), 0666 & ~currentUmask());
     }
-    if (!keptOwner) {
-        // Replacing the file would hand it to us; write it where it is instead.
+    if (!keptAll) {
+        // Replacing the file would hand it to us, or lose its access control list or other
+        // attributes; write it where it is instead.
         fd.close();
         ::unlink(temporary.constData());
         if (!writeInPlace(target, bytes, st.st_size, error)) return fail(error);

@@ -115,7 +115,8 @@ private:
 // when a character could not be represented in the encoding.
 QByteArray encode(QStringView crlfText, const TextFormat& format, bool* lossless = nullptr);
 
-// Whole-file read; nullopt (and a reason) for a folder, a missing or unreadable file.
+// Whole-file read; nullopt (and a reason) for a folder, a missing or unreadable file, and
+// anything but a plain file (a named pipe is refused at once, never waited on).
 std::optional<QByteArray> read(const QString& path, QString* reason = nullptr);
 // A program data file (code page 949, never guessed) as its lines. A line ends at CR LF, a
 // lone CR or a lone LF; a line end at the very end of the file starts no further line.
@@ -126,13 +127,19 @@ QStringList splitLines(QStringView text);
 
 // Writes the file so that a failure leaves the old one as it was: a temporary file beside it,
 // every write, flush and sync checked, then renamed over it. Where the folder cannot take the
-// temporary file, where the file has other hard links, or where its owner could not be kept,
-// the file is written in place instead (its space reserved first). Owner, group and permissions
-// of an existing file are kept; a symbolic link stays a link to the file it names.
+// temporary file, where the file has other hard links, or where its owner or its extended
+// attributes could not be kept, the file is written in place instead (its space reserved first).
+// Owner, group, permissions, access control list and extended attributes of an existing file are
+// kept; a symbolic link stays a link to the file it names. Anything but
+// a plain file (a named pipe, a device) is refused.
 bool write(const QString& path, QByteArrayView bytes, QString* reason = nullptr);
 inline bool writeAtomic(const QString& path, QByteArrayView bytes, QString* reason = nullptr) {
     return write(path, bytes, reason);
 }
+
+// Removes the temporary files that interrupted saves of the file left beside it (a save does so
+// itself): only ours by name, owner and age; anything else is left alone.
+void removeStaleTemporaries(const QString& path);
 
 // The reason shown for a failed read or write with the given errno value.
 enum class Operation { Read, Write };

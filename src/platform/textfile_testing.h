@@ -3,7 +3,7 @@
 // so that failures can be tried whoever runs the tests (root included).
 namespace korvel::TextFile::Testing {
 
-enum class Step { CreateTemporary, Write, Sync, Close, Rename, KeepOwner, Reserve };
+enum class Step { CreateTemporary, Write, Sync, Close, Rename, KeepOwner, Reserve, KeepAttributes };
 
 // The step fails with the error every time it is reached until reset() (0 clears that step).
 void failAt(Step step, int error);

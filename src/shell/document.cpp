@@ -116,6 +116,8 @@ bool Document::openAt(const QString& path, QString* failure) {
         return false;
     }
     setPath(path);
+    // What a killed save of this file left beside it goes now.
+    TextFile::removeStaleTemporaries(path);
     // The conversion only recolours, so the copy is the text just loaded.
     showColourConversion(text);
     takeUnchangedCopy(std::move(loaded));

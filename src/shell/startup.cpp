@@ -30,6 +30,18 @@ void applySourceFont(RichTextBox& text, const StartupSettings& settings) {
 }
 } // namespace
 
+std::optional<QString> commandLineText(const QList<QByteArray>& words) {
+    qsizetype first = 0;
+    if (!words.isEmpty() && words.first() == "--") first = 1;
+    QStringList names;
+    for (qsizetype i = first; i < words.size(); ++i) {
+        QString name = QFile::decodeName(words[i]);
+        if (QFile::encodeName(name) != words[i]) return std::nullopt;
+        names.append(std::move(name));
+    }
+    return names.join(QLatin1Char(' '));
+}
+
 QString commandLinePath(const QString& text, const QString& workingDir) {
     if (text.isEmpty()) return text;
     QString path = text;

@@ -1,8 +1,11 @@
 #pragma once
 // The splash window and the start-up it runs: settings, main window, the document to open.
+#include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -10,6 +13,11 @@ namespace korvel {
 
 class Form1;
 
+// The words after the program's name, as given, as the command-line text: joined by single
+// spaces, and a first word "--" only ends the options, so that what follows it is always the
+// name. nullopt when a word's bytes are not text in the locale's encoding: no name made of them
+// would find the file.
+std::optional<QString> commandLineText(const QList<QByteArray>& words);
 // The command-line text as the path it names: a file:// address becomes its local path, and a
 // relative path is made absolute against the folder the program was started in.
 QString commandLinePath(const QString& text, const QString& workingDir);

@@ -7,13 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace korvel;
@@ -31,6 +35,21 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// One extended attribute's value; "<none>" when the file has none of that name.
+QByteArray attribute(const QString& path, const char* name) {
+    char value[1024];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QByteArray("<none>") : QByteArray(value, n);
+}
+
+// Sets the file's times (the link's own, for a link) that many seconds into the past.
+void age(const QString& path, int seconds) {
+    const timespec past{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {past, past};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW),
+             0);
 }
 
 ino_t inode(const QString& path) {
@@ -85,9 +104,13 @@ private slots:
     void failedStepLeavesOldFile();
     void folderThatTakesNoFileIsWrittenInPlace();
     void hardLinksSymbolicLinksAndPermissionsStay();
+    void accessListsAndAttributesStay_data();
+    void accessListsAndAttributesStay();
+    void staleTemporaryFilesGo();
     void ownerIsKept();
     void fullDisk();
     void anotherUsersFileInAFolderTheyCannotWrite();
+    void namedPipeIsRefusedAtOnce();
     void reasons_data();
     void reasons();
 };
@@ -337,6 +360,92 @@ void TestTextFile::hardLinksSymbolicLinksAndPermissionsStay() {
     QCOMPARE(st.st_mode & 07777, mode_t(0641));
 }
 
+// An access control list (whose mask is the mode's group bits) and the user's own extended
+// attributes, on a real file system: a save keeps them, on the new file or by writing in place
+// where they could not be copied.
+void TestTextFile::accessListsAndAttributesStay_data() {
+    QTest::addColumn<bool>("copyFails");
+    QTest::newRow("copied onto the new file") << false;
+    QTest::newRow("cannot be copied: written in place") << true;
+}
+
+void TestTextFile::accessListsAndAttributesStay() {
+    QFETCH(bool, copyFails);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/acl-XXXXXX"));
+    const QString path = dir.filePath(u"f.htm"_qs);
+    writeBytes(path, "<p>old</p>");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    if (QProcess::execute(u"setfacl"_qs, {u"-m"_qs, u"u:nobody:rw"_qs, path}) != 0)
+        QSKIP("no access control lists here (setfacl missing or unsupported)");
+    const QByteArray path8 = QFile::encodeName(path);
+    if (::setxattr(path8.constData(), "user.note", "kept", 4, 0) != 0)
+        QSKIP("no user attributes on this file system");
+    const QByteArray acl = attribute(path, "system.posix_acl_access");
+    QVERIFY(acl != "<none>");
+    struct stat before {};
+    QCOMPARE(::stat(path8.constData(), &before), 0);
+
+    if (copyFails) TextFile::Testing::failAt(TextFile::Testing::Step::KeepAttributes, ENOTSUP);
+    QString why;
+    QVERIFY2(TextFile::write(path, "<p>new</p>", &why), qPrintable(why));
+    QCOMPARE(readBytes(path), QByteArray("<p>new</p>"));
+    QCOMPARE(attribute(path, "system.posix_acl_access"), acl);
+    QCOMPARE(attribute(path, "user.note"), QByteArray("kept"));
+    struct stat after {};
+    QCOMPARE(::stat(path8.constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777); // the mask: rw- for the group
+    QCOMPARE(after.st_ino == before.st_ino, copyFails);
+    QCOMPARE(filesIn(dir.path()), QStringList{u"f.htm"_qs});
+}
+
+// A kill during a save leaves the hidden temporary file; the next save removes what is ours by
+// name, owner and age, and nothing else.
+void TestTextFile::staleTemporaryFilesGo() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.htm"_qs);
+    writeBytes(path, "<p>old</p>");
+    const QStringList stale = {u".big.htm.a1B2c3"_qs, u".big.htm.ZZZZZZ"_qs};
+    const QStringList kept = {
+        u".big.htm.recent"_qs, // a save under way
+        u".big.htm.ab"_qs,     // not our pattern
+        u".big.htm.ab-def"_qs,
+        u".bigger.htm.a1B2c3"_qs, // another document's
+        u"big.htm.a1B2c3"_qs,     // not hidden
+        u".big.htm.linked"_qs,    // another name of a file the user keeps
+        u"keep.htm"_qs,
+    };
+    for (const QString& name : stale + kept)
+        writeBytes(dir.filePath(name), "partial");
+    for (const QString& name : stale + kept)
+        if (name != u".big.htm.recent"_qs) age(dir.filePath(name), 2 * 60 * 60);
+    QVERIFY(QFile::link(dir.filePath(u"keep.htm"_qs), dir.filePath(u".big.htm.Sym123"_qs)));
+    age(dir.filePath(u".big.htm.Sym123"_qs), 2 * 60 * 60);
+    QCOMPARE(::link(QFile::encodeName(dir.filePath(u".big.htm.linked"_qs)).constData(),
+                    QFile::encodeName(dir.filePath(u".big.htm.Lnk456"_qs)).constData()),
+             0);
+    const QStringList keptToo = {u".big.htm.Sym123"_qs, u".big.htm.Lnk456"_qs};
+
+    QVERIFY(TextFile::write(path, "<p>new</p>"));
+    QStringList expected = kept + keptToo + QStringList{u"big.htm"_qs};
+    expected.sort();
+    QCOMPARE(filesIn(dir.path()), expected);
+
+    // Opening is the other moment: the same removal, for the file a path names.
+    writeBytes(dir.filePath(stale[0]), "partial");
+    age(dir.filePath(stale[0]), 2 * 60 * 60);
+    TextFile::removeStaleTemporaries(path);
+    QCOMPARE(filesIn(dir.path()), expected);
+
+    // Another user's file of that name is theirs.
+    if (::geteuid() == 0) {
+        writeBytes(dir.filePath(stale[1]), "theirs");
+        QCOMPARE(::chown(QFile::encodeName(dir.filePath(stale[1])).constData(), 65534, 65534), 0);
+        age(dir.filePath(stale[1]), 2 * 60 * 60);
+        QVERIFY(TextFile::write(path, "<p>again</p>"));
+        QVERIFY(QFile::exists(dir.filePath(stale[1])));
+    }
+}
+
 void TestTextFile::ownerIsKept() {
     if (::geteuid() != 0) QSKIP("only root can give a file to another user");
     QTemporaryDir dir;
@@ -423,6 +532,40 @@ void TestTextFile::anotherUsersFileInAFolderTheyCannotWrite() {
     QCOMPARE(readBytes(path), QByteArray("<p>saved</p>"));
     QCOMPARE(inode(path), before);
     QCOMPARE(filesIn(folder), QStringList{u"page.htm"_qs});
+}
+
+// A named pipe is no document: reading it must neither wait for a writer nor take what one
+// sends, and saving onto it must not wait for a reader.
+void TestTextFile::namedPipeIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath("p.htm"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+    const QString notAFile =
+        QStringLiteral("일반 파일이 아닙니다(파이프나 장치 같은 특수 파일입니다).");
+    // A writer, so that a reader that waited would be given text (and not hang the test).
+    std::thread writer([&pipe] {
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, "<p>pipe</p>", 11);
+            ::close(fd);
+        }
+    });
+    QString reason;
+    const auto bytes = TextFile::read(QFile::decodeName(pipe), &reason);
+    // A reader of our own releases the writer.
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    QVERIFY(!bytes);
+    QCOMPARE(reason, notAFile);
+    char drained[64];
+    while (::read(reader, drained, sizeof drained) > 0) {
+    }
+    // With a reader there, a save would find the pipe open: nothing may be sent into it.
+    QVERIFY(!TextFile::write(QFile::decodeName(pipe), "<p>saved</p>", &reason));
+    QCOMPARE(reason, notAFile);
+    QVERIFY(::read(reader, drained, sizeof drained) <= 0); // nothing sent
+    ::close(reader);
+    QVERIFY(filesIn(dir.path()) == QStringList{"p.htm"});
 }
 
 void TestTextFile::reasons_data() {

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -70,6 +71,7 @@ private slots:
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
     void undoAfterOpenKeepsColours();
+    void openingRemovesStaleTemporaryFiles();
     void stateIsAnnounced();
     void unrepresentableCharacters_data();
     void unrepresentableCharacters();
@@ -555,6 +557,17 @@ void TestDocument::failedOpenChangesNothing() {
     QCOMPARE(m_dialogs->messages.last().text,
              QStringLiteral("현재 작업중인 파일이 있습니다. 저장할까요?"));
     QCOMPARE(m_ended, 0);
+}
+
+// A save killed half-way left its hidden temporary file; opening the document again removes it.
+void TestDocument::openingRemovesStaleTemporaryFiles() {
+    const QString stale = m_dir->filePath(".doc.htm.Q1w2E3");
+    writeBytes(stale, "<p>half a sa");
+    const timespec past{::time(nullptr) - 2 * 60 * 60, 0};
+    const timespec times[2] = {past, past};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), times, 0), 0);
+    open("<p>x</p>");
+    QVERIFY(!QFile::exists(stale));
 }
 
 // The colour conversion is no step of the undo history: Ctrl+Z right after opening changes

@@ -9,12 +9,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvel;
 
@@ -24,6 +30,44 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Runs the built program on the words in the folder and waits (bounded) until it has opened and
+// closed the file again: it read the file, or looked at it and refused it, and did not hang.
+bool programLooksAt(const QString& folder, const QStringList& words, const QString& file) {
+    const QString program = QStringLiteral(KORVEL_BIN_DIR "/korvelhtml");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 ||
+        inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_CLOSE_NOWRITE) < 0) {
+        qWarning("cannot watch %s", qPrintable(file));
+        return false;
+    }
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), folder);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
+    editor.setProcessEnvironment(env);
+    editor.setWorkingDirectory(folder);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.start(program, words);
+    bool closed = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!closed && clock.elapsed() < 60000 && editor.state() != QProcess::NotRunning) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char events[4096];
+            closed = ::read(watch, events, sizeof events) > 0;
+        }
+        QCoreApplication::processEvents();
+    }
+    ::close(watch);
+    const bool running = editor.state() == QProcess::Running;
+    editor.kill();
+    editor.waitForFinished();
+    return closed && running;
 }
 
 bool showsClean(const Form1& form) {
@@ -44,6 +88,10 @@ private slots:
     void namedState();
     void missingFileStillNamesTheDocument();
     void unreadableFileStartsUntitled();
+    void commandLineText_data();
+    void commandLineText();
+    void programOpensTheNamedFile_data();
+    void programOpensTheNamedFile();
     void commandLinePath_data();
     void commandLinePath();
     void relativeCommandLineOpensTheFullPath();
@@ -211,6 +259,59 @@ void TestStartup::unreadableFileStartsUntitled() {
     QVERIFY(!m_form->F[6]->isEnabled());
     QCOMPARE(m_form->Text1->Text(), QStringLiteral("<html>start</html>"));
     QCOMPARE(m_conversions, 1);
+}
+
+// The command line's words become the name as they were given; "--" first only ends the
+// options; bytes that are no text in the locale's encoding make no name.
+void TestStartup::commandLineText_data() {
+    QTest::addColumn<QList<QByteArray>>("words");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+    using Words = QList<QByteArray>;
+    QTest::newRow("none") << Words{} << "" << true;
+    QTest::newRow("spaces joined") << Words{"my", "page.htm"} << "my page.htm" << true;
+    QTest::newRow("a word like an option of Qt") << Words{"-reverse"} << "-reverse" << true;
+    QTest::newRow("-- ends the options") << Words{"--", "--help"} << "--help" << true;
+    QTest::newRow("-- then words") << Words{"--", "-style", "x.htm"} << "-style x.htm" << true;
+    QTest::newRow("-- alone") << Words{"--"} << "" << true;
+    QTest::newRow("-- later is a word") << Words{"a", "--"} << "a --" << true;
+    QTest::newRow("Hangul in UTF-8") << Words{"\xed\x95\x9c.htm"} << "한.htm" << true;
+    QTest::newRow("code page 949 bytes") << Words{"\xc7\xd1\xb1\xdb.htm"} << "" << false;
+}
+
+void TestStartup::commandLineText() {
+    QFETCH(QList<QByteArray>, words);
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    if (QFile::encodeName(QStringLiteral("한")) != "\xed\x95\x9c") QSKIP("needs a UTF-8 locale");
+    const std::optional<QString> made = korvel::commandLineText(words);
+    QCOMPARE(made.has_value(), kept);
+    if (kept) QCOMPARE(*made, text);
+}
+
+// Through the real program: a file named like one of Qt's options, a name after "--", and a
+// named pipe, which must be looked at and refused rather than waited on for ever.
+void TestStartup::programOpensTheNamedFile_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("-reverse") << QStringList{"-reverse"} << "-reverse" << false;
+    QTest::newRow("-- --help") << QStringList{"--", "--help"} << "--help" << false;
+    QTest::newRow("named pipe") << QStringList{"p.htm"} << "p.htm" << true;
+}
+
+void TestStartup::programOpensTheNamedFile() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, file);
+    QFETCH(bool, pipe);
+    if (!QFileInfo::exists(QStringLiteral(KORVEL_BIN_DIR "/korvelhtml")))
+        QSKIP("the program is not built");
+    const QString path = m_dir->filePath(file);
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        writeBytes(path, "<p>named</p>");
+    QVERIFY(programLooksAt(m_dir->path(), words, path));
 }
 
 void TestStartup::commandLinePath_data() {
