@@ -144,6 +144,10 @@ void WebBrowser::Navigate(const QString& target) {
     m_engine->navigate(url);
 }
 
+void WebBrowser::setPageFolder(const QString& folder) {
+    if (m_engine) m_engine->setPageFolder(folder);
+}
+
 void WebBrowser::GoBack() {
     if (m_engine && m_engine->canGoBack()) m_engine->goBack();
 }

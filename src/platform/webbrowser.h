@@ -31,6 +31,9 @@ public:
     // A file path, an address ("www.example.com" reads as http), or "about:blank". Empty text
     // changes nothing.
     void Navigate(const QString& target);
+    // The next local page navigated to may show the files of this folder besides its own folder's
+    // (a preview written elsewhere than the document it shows).
+    void setPageFolder(const QString& folder);
     // History and loading commands; one that is not possible at the moment changes nothing.
     void GoBack();
     void GoForward();

@@ -291,6 +291,9 @@ void showPreview(Form1& form) {
     const QString documentPath = form.document().path();
     const bool written = file->write(documentPath, form.Text1->Text(), form.Text1->LoadedFormat());
     PreViewer window(&form);
+    // A copy written away from the document shows the document's folder's pictures.
+    if (written && file->inTemporaryFolder() && !documentPath.isEmpty())
+        window.WebBrowser1->setPageFolder(QFileInfo(documentPath).absolutePath());
     // Nothing could be written: the browser says so with a page of its own.
     window.WebBrowser1->Navigate(written ? file->path() : PreviewFile::usualPath(documentPath));
     window.setPreviewFile(std::move(file));

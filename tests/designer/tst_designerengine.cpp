@@ -191,6 +191,9 @@ void TestDesignerEngine::anEditKeepsServerCodeAndTheUsersEntities_data() {
         "<% Response.Write(\"asp\") %>\r\n<table><tbody><tr><% If a < b Then "
         "%><td>셀</td><% End If %></tr></tbody></table>\r\n<a "
         "href=\"<%=link%>\">link</a>\r\n");
+    QTest::newRow("server code beside a comment that quotes it")
+        << QStringLiteral("<!-- was: <% Response.Write(1) %> -->\r\n<% Response.Write(2) "
+                          "%>\r\n");
     QTest::newRow("entities in attributes")
         << QStringLiteral("<img src=\"a.gif\" alt=\"인기&lt;?\" title=\"a &gt; b\">\r\n");
 }

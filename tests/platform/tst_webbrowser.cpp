@@ -81,6 +81,7 @@ private slots:
     void webPagesCannotShowLocalFiles();
     void stillPreviewsShowOnlyThePage();
     void localPagesSendNothingOut();
+    void aPageShowsTheFolderItIsGiven();
     void linksToOtherProgramsAskFirst_data();
     void linksToOtherProgramsAskFirst();
     void newWindowsOnlyFromTheUser_data();
@@ -475,6 +476,29 @@ void TestWebBrowser::localPagesSendNothingOut() {
     // After a page of the server itself, every earlier request would have arrived.
     QVERIFY(load(*view, server.url("/end")));
     QCOMPARE(server.requests(), QList<QByteArray>{"/end"});
+}
+
+void TestWebBrowser::aPageShowsTheFolderItIsGiven() {
+    // A preview written away from its document names the document's folder as its base.
+    QVERIFY(QDir(m_dir->path()).mkpath("document"));
+    QVERIFY(QDir(m_dir->path()).mkpath("copy"));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path("document/pic.png")));
+    const QByteArray base =
+        web::localPageUrl(QUrl::fromLocalFile(path("document") + "/")).toEncoded();
+    writeFile(path("copy/page.htm"), "<html><head><base href=\"" + base +
+                                         "\"></head><body><img id=pic src=\"pic.png\">"
+                                         "</body></html>");
+    for (const bool given : {false, true}) {
+        auto view = makeView();
+        if (given) view->setPageFolder(path("document"));
+        QVERIFY(load(*view, path("copy/page.htm")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(*view, "document.getElementById('pic').complete").toBool(), true, 10000);
+        QCOMPARE(evaluate(*view, "document.getElementById('pic').naturalWidth").toInt(),
+                 given ? 7 : 0);
+    }
 }
 
 void TestWebBrowser::linksToOtherProgramsAskFirst_data() {

@@ -10,6 +10,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+#include <utility>
 
 namespace korvel::web {
 
@@ -189,7 +190,9 @@ BrowserView::~BrowserView() {
 }
 
 void BrowserView::navigate(const QUrl& url) {
-    m_page->show(localPageUrl(url));
+    const QUrl page = localPageUrl(url);
+    if (isLocalPageUrl(page)) web::setPageFolder(page, std::exchange(m_pageFolder, QString()));
+    m_page->show(page);
 }
 
 void BrowserView::goBack() {

@@ -40,6 +40,7 @@ public:
 
     QWidget* widget() override { return this; }
     void navigate(const QUrl& url) override;
+    void setPageFolder(const QString& folder) override { m_pageFolder = folder; }
     void goBack() override;
     void goForward() override;
     void stop() override;
@@ -58,6 +59,7 @@ private:
     BrowserHost* m_host;
     BrowserPage* m_page;
     bool m_loading = false;
+    QString m_pageFolder;
 };
 
 } // namespace korvel::web

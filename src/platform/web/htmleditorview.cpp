@@ -191,16 +191,28 @@ QStringList processingInstructions(const QString& html) {
 // "<%...%>" blocks (server code of other kinds). The engine would read each as text and write it
 // back escaped; shown to it as a comment "<!--%...%-->", it is kept where it stands (tables
 // included) and written back as it was.
-QStringList serverBlocks(const QString& html) {
-    static const QRegularExpression block(QStringLiteral("<%(?:(?!-->).)*?%>"),
+QString asComment(const QString& block);
+
+// The page as the engine is shown it, with the server blocks found in it (none inside a comment:
+// a comment there would end the comment around it).
+QString withServerBlocksAsComments(const QString& html, QStringList* blocks) {
+    static const QRegularExpression piece(QStringLiteral("<!--.*?-->|<%(?:(?!-->).)*?%>"),
                                           QRegularExpression::DotMatchesEverythingOption);
-    QStringList found;
-    auto it = block.globalMatch(html);
+    QString shown;
+    shown.reserve(html.size() + 64);
+    qsizetype from = 0;
+    auto it = piece.globalMatch(html);
     while (it.hasNext()) {
-        const QString text = it.next().captured(0);
-        if (!found.contains(text)) found << text;
+        const QRegularExpressionMatch match = it.next();
+        const QString text = match.captured(0);
+        if (text.startsWith(QLatin1String("<!--"))) continue;
+        shown += QStringView(html).sliced(from, match.capturedStart() - from);
+        shown += asComment(text);
+        from = match.capturedEnd();
+        if (!blocks->contains(text)) *blocks << text;
     }
-    return found;
+    shown += QStringView(html).sliced(from);
+    return shown;
 }
 
 QString asComment(const QString& block) {
@@ -330,11 +342,7 @@ void HtmlEditorView::loadDocument(const QString& html, const QString& folder,
     m_token = newToken();
     m_doctype = declaredDoctype(html);
     m_serverTags = processingInstructions(html);
-    QString shown = html;
-    for (const QString& block : serverBlocks(html)) {
-        shown.replace(block, asComment(block));
-        m_serverTags << block;
-    }
+    const QString shown = withServerBlocksAsComments(html, &m_serverTags);
     const QString name = pageName.isEmpty() ? QStringLiteral("page.htm") : pageName;
     QString path = folder;
     if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));

@@ -109,6 +109,9 @@ public:
     virtual ~BrowserEngine() = default;
     virtual QWidget* widget() = 0;
     virtual void navigate(const QUrl& url) = 0;
+    // The folder whose files the next page navigated to may show besides its own folder's (a
+    // preview written elsewhere than the document it shows). Empty: none.
+    virtual void setPageFolder(const QString& folder) { Q_UNUSED(folder); }
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual void stop() = 0;

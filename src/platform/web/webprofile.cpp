@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -28,10 +29,32 @@ bool isLocal(const QUrl& url) {
 
 } // namespace
 
+namespace {
+QHash<QString, QString>& pageFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+bool isIn(const QString& path, QString folder) {
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return path.startsWith(folder);
+}
+} // namespace
+
+void setPageFolder(const QUrl& page, const QString& folder) {
+    const QString key = QDir::cleanPath(page.path());
+    if (folder.isEmpty())
+        pageFolders().remove(key);
+    else
+        pageFolders().insert(key, QDir::cleanPath(folder));
+}
+
 bool isInFolderOf(const QUrl& file, const QUrl& page) {
-    const QString folder = QFileInfo(QDir::cleanPath(page.path())).path();
+    const QString pagePath = QDir::cleanPath(page.path());
     const QString path = QDir::cleanPath(file.path());
-    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    if (isIn(path, QFileInfo(pagePath).path())) return true;
+    const auto other = pageFolders().constFind(pagePath);
+    return other != pageFolders().cend() && isIn(path, *other);
 }
 
 bool isShownPart(const QWebEngineUrlRequestInfo& info) {

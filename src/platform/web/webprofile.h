@@ -38,8 +38,11 @@ enum class FileTyping {
 // engine would otherwise guess from the bytes, and guess wrong for short texts.
 void replyWithFile(QWebEngineUrlRequestJob* job, const QString& path, FileTyping typing);
 
-// Whether file lies in the folder of page, or below it.
+// Whether file lies in the folder of page, or below it, or in the folder the program gave for the
+// page (setPageFolder).
 bool isInFolderOf(const QUrl& file, const QUrl& page);
+// The program names a second folder for a local page's files; empty folder: none.
+void setPageFolder(const QUrl& page, const QString& folder);
 // Whether the request is for a part a page shows (a picture, a style sheet, a script, a font, a
 // frame of a page or picture), not for something a script reads or sends.
 bool isShownPart(const QWebEngineUrlRequestInfo& info);
