@@ -28,6 +28,19 @@ namespace {
 // Inner size of the preview area, scroll bars included.
 constexpr int kPreviewWidth = 240;
 constexpr int kPreviewHeight = 200;
+// Pictures of more pixels than this are previewed scaled down rather than at their natural size.
+constexpr qint64 kLargestNaturalPreview = 4096 * 4096;
+
+// A header can promise a size its data cannot deliver; a picture counts as readable only when
+// it decodes. Larger pictures are decoded at a small size, which formats that know how (JPEG)
+// do without holding the whole picture.
+bool decodes(const QString& path, QSize natural) {
+    QImageReader reader(path);
+    const QSize sample(64, 64);
+    if (natural.width() > sample.width() || natural.height() > sample.height())
+        reader.setScaledSize(natural.scaled(sample, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    return !reader.read().isNull();
+}
 } // namespace
 
 QString pictureMarkup(const PictureFields& f) {
@@ -69,6 +82,8 @@ std::optional<QSize> pictureFileSize(const QString& path) {
         const QImage image = reader.read();
         if (image.isNull()) return std::nullopt;
         size = image.size();
+    } else if (!decodes(info.filePath(), size)) {
+        return std::nullopt;
     }
     if (size.isEmpty()) return std::nullopt;
     return size;
@@ -188,6 +203,15 @@ Pic::Pic(QWidget* parent) : ElementDialog(parent) {
 
 void Pic::loadPreview(const QString& path) {
     QImageReader reader(path);
+    // A picture too large to hold at its natural size is shown whole, scaled down to the area
+    // the bars leave.
+    const QSize natural = reader.size();
+    if (natural.isValid() && qint64(natural.width()) * natural.height() > kLargestNaturalPreview)
+        reader.setScaledSize(
+            natural
+                .scaled(QSize(kPreviewWidth - VS->width(), kPreviewHeight - HS->height()),
+                        Qt::KeepAspectRatio)
+                .expandedTo({1, 1}));
     const QImage image = reader.read();
     const QPixmap pixmap = QPixmap::fromImage(image);
     Image1->setPixmap(pixmap);

@@ -22,6 +22,7 @@
 #include "platform/shell.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -107,6 +108,35 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
+// A grey 12000 x 9000 JPEG made without holding its pixels: a 16 x 16 grey picture is written,
+// its size in the frame header is raised, and its one block group, all of whose coefficients
+// are zero, is repeated for the whole picture. Empty when the writer's output is not of the
+// expected form.
+QByteArray hugeGreyJpeg(int width, int height) {
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(QColor(128, 128, 128));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!tile.save(&buffer, "JPEG", 50)) return {};
+    QByteArray bytes = buffer.data();
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    const qsizetype scan = bytes.indexOf("\xFF\xDA");
+    const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
+    if (frame < 0 || scan < 0 || end < scan) return {};
+    const auto put16 = [&](qsizetype at, int value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value & 0xFF);
+    };
+    put16(frame + 5, height);
+    put16(frame + 7, width);
+    const qsizetype data = scan + 2 + ((uchar(bytes[scan + 2]) << 8) | uchar(bytes[scan + 3]));
+    const QByteArray group = bytes.mid(data, end - data);
+    // Four luminance blocks and two colour blocks with nothing in them fill whole bytes.
+    if (group != QByteArray("\x28\xA2\x8A\x00", 4)) return {};
+    return bytes.left(data) + group.repeated(qsizetype((width + 15) / 16) * ((height + 15) / 16)) +
+           QByteArray("\xFF\xD9");
+}
+
 void showActive(QDialog& d) {
     d.show();
     d.activateWindow();
@@ -179,6 +209,14 @@ private slots:
         text.write("not a picture");
         text.close();
         QVERIFY(QDir(m_files.path()).mkdir(QStringLiteral("folder.gif")));
+        // A GIF whose header claims 65535 x 65535 with nothing behind it that decodes.
+        QVERIFY(QFile::copy(QStringLiteral(KORVEL_FIXTURES "/insertion/pictures/claims-65535.gif"),
+                            file(QStringLiteral("claims-65535.gif"))));
+        QFile huge(file(QStringLiteral("huge.jpg")));
+        const QByteArray jpeg = hugeGreyJpeg(12000, 9000);
+        QVERIFY2(!jpeg.isEmpty(), "the JPEG writer's output is not of the expected form");
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(jpeg) == jpeg.size());
+        huge.close();
     }
     void cleanupTestCase() {
         delete dialogs;
@@ -680,6 +718,15 @@ private slots:
         QTest::newRow("a folder") << ""
                                   << "folder.gif" << true << ""
                                   << "";
+        QTest::newRow("a header that claims a size, nothing that decodes") << "claims-65535.gif"
+                                                                           << "" << true << ""
+                                                                           << "";
+        QTest::newRow("typed header-only picture") << ""
+                                                   << "claims-65535.gif" << true << ""
+                                                   << "";
+        QTest::newRow("a large picture") << "huge.jpg"
+                                         << "" << true << ""
+                                         << " width=\"12000\" height=\"9000\" border=\"0\"";
         QTest::newRow("relative to the document") << ""
                                                   << "@wide.png" << true << "doc" << wide;
         QTest::newRow("relative, new document") << ""
@@ -748,6 +795,27 @@ private slots:
         });
         QCOMPARE(dialogs->fileRequests.size(), 3);
         QCOMPARE(dialogs->fileRequests[0].filter, kPictureFilter);
+    }
+
+    void picturePreviewOfPicturesTooLargeOrBroken() {
+        dialogs->fileNames = {file(QStringLiteral("huge.jpg")),
+                              file(QStringLiteral("claims-65535.gif"))};
+        run<Pic>("I7", [&](Pic& d) {
+            // Too large to show whole: shown scaled down to the preview area, no bars.
+            d.Command1->click();
+            const QPixmap shown = d.Image1->pixmap();
+            QVERIFY(!shown.isNull());
+            QVERIFY(shown.width() <= d.Picture1->width() && shown.height() <= d.Picture1->height());
+            QVERIFY(shown.width() >= d.Picture1->width() / 2);
+            QCOMPARE(shown.width() * 9 / 12, shown.height()); // its shape kept
+            QCOMPARE(d.Image1->size(), shown.size());
+            QVERIFY(!d.HS->isEnabled() && !d.VS->isEnabled());
+            // A picture that cannot be read leaves the preview empty.
+            d.Command1->click();
+            QVERIFY(d.Image1->pixmap().isNull());
+            QVERIFY(!d.HS->isEnabled() && !d.VS->isEnabled());
+            d.cancelButton()->click();
+        });
     }
 
     void pictureLinkAndAddresses() {
