@@ -76,6 +76,8 @@ std::optional<QSize> pictureFileSize(const QString& path) {
     }
     if (!info.isFile()) return std::nullopt;
     QImageReader reader(info.filePath());
+    // Browsers show a photo turned the way its camera recorded; its size is written that way.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     QSize size = reader.size();
     if (!size.isValid()) {
         // Formats that cannot tell their size without reading the picture.
@@ -86,7 +88,7 @@ std::optional<QSize> pictureFileSize(const QString& path) {
         return std::nullopt;
     }
     if (size.isEmpty()) return std::nullopt;
-    return size;
+    return turned ? size.transposed() : size;
 }
 
 Pic::Pic(QWidget* parent) : ElementDialog(parent) {

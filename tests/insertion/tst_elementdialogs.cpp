@@ -212,6 +212,9 @@ private slots:
         // A GIF whose header claims 65535 x 65535 with nothing behind it that decodes.
         QVERIFY(QFile::copy(QStringLiteral(KORVEL_FIXTURES "/insertion/pictures/claims-65535.gif"),
                             file(QStringLiteral("claims-65535.gif"))));
+        // A 6 x 3 photo whose camera says it is viewed turned a quarter: browsers show it 3 x 6.
+        QVERIFY(QFile::copy(QStringLiteral(KORVEL_FIXTURES "/insertion/pictures/turned-6x3.jpg"),
+                            file(QStringLiteral("turned.jpg"))));
         QFile huge(file(QStringLiteral("huge.jpg")));
         const QByteArray jpeg = hugeGreyJpeg(12000, 9000);
         QVERIFY2(!jpeg.isEmpty(), "the JPEG writer's output is not of the expected form");
@@ -724,6 +727,9 @@ private slots:
         QTest::newRow("typed header-only picture") << ""
                                                    << "claims-65535.gif" << true << ""
                                                    << "";
+        QTest::newRow("a photo turned as it is viewed") << "turned.jpg"
+                                                        << "" << true << ""
+                                                        << " width=\"3\" height=\"6\" border=\"0\"";
         QTest::newRow("a large picture") << "huge.jpg"
                                          << "" << true << ""
                                          << " width=\"12000\" height=\"9000\" border=\"0\"";
