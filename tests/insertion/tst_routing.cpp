@@ -8,6 +8,7 @@
 #include "platform/richtextbox.h"
 #include "platform/scripteddialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -294,7 +295,11 @@ private slots:
         combo.lineEdit()->setText(QStringLiteral("Serif"));
         QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
         QCOMPARE(box->Text(), QStringLiteral("xabx"));
-        emit combo.textActivated(QStringLiteral("Serif"));
+        // A choice made in the drop-down inserts.
+        combo.showPopup();
+        QTRY_VERIFY(combo.view()->isVisible());
+        combo.view()->setCurrentIndex(combo.model()->index(1, 0));
+        QTest::keyClick(combo.view(), Qt::Key_Return);
         QCOMPARE(box->Text(), QStringLiteral("xSerifx"));
         QCOMPARE(box->SelStart(), 6);
     }
