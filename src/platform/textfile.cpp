@@ -93,14 +93,18 @@ QString toCrLf(QStringView documentText) {
     QString out;
     out.resize(documentText.size() + breaks);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t previous = 0;
     for (const QChar ch : documentText) {
         const char16_t c = ch.unicode();
         if (c == kBreak) {
             *o++ = '\r';
             *o++ = '\n';
         } else {
-            *o++ = isStandIn(c) ? original(c) : c;
+            // The second half of a surrogate pair (U+1F400 is D83D DC00) is a character's, not
+            // a stand-in.
+            *o++ = isStandIn(c) && !QChar::isHighSurrogate(previous) ? original(c) : c;
         }
+        previous = c;
     }
     return out;
 }
@@ -285,9 +289,14 @@ void appendUtf16(QByteArray& out, QStringView text, bool bigEndian, bool& lossle
     const qsizetype at = out.size();
     out.resize(at + text.size() * 2);
     char* o = out.data() + at;
+    char16_t previous = 0;
     for (const QChar ch : text) {
         char16_t c = ch.unicode();
-        if (DocumentText::isStandIn(c)) {
+        const bool secondHalf = QChar::isHighSurrogate(previous) && QChar::isLowSurrogate(c);
+        previous = c;
+        if (secondHalf) {
+            // Part of a character beyond the first plane (U+1F480 is D83D DC80), kept as it is.
+        } else if (DocumentText::isStandIn(c)) {
             c = DocumentText::original(c);
         } else if (c >= 0xDC80 && c <= 0xDCFF) {
             // A byte that was not text in another file: no UTF-16 form.

@@ -97,6 +97,8 @@ private slots:
     void dataIsNeverGuessed();
     void lineBreaksAsRead_data();
     void lineBreaksAsRead();
+    void charactersBeyondTheFirstPlane_data();
+    void charactersBeyondTheFirstPlane();
     void malformedUtf16IsRefused_data();
     void malformedUtf16IsRefused();
 
@@ -256,6 +258,33 @@ void TestTextFile::lineBreaksAsRead() {
     QCOMPARE(plain.count(u"\r\n"_qs), breaks);
     QCOMPARE(plain.count(u'\r'), breaks);
     QCOMPARE(DocumentText::fromPlain(plain), laid->text);
+}
+
+// The second halves of these characters' surrogate pairs (DC00, DC80, DCA9) are also the values
+// the document uses for stand-ins and for bytes that were not text.
+void TestTextFile::charactersBeyondTheFirstPlane_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = u"a\U0001F400b\U0001F480\U0001F4A9\U00010000\r\n"_qs;
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16LE") << le;
+    QTest::newRow("UTF-16BE") << be;
+    QTest::newRow("UTF-8") << text.toUtf8();
+}
+
+void TestTextFile::charactersBeyondTheFirstPlane() {
+    QFETCH(QByteArray, bytes);
+    const auto laid = TextFile::layOut(bytes, TextKind::Document);
+    QVERIFY(laid);
+    QCOMPARE(reencode(*laid), bytes);
+    QCOMPARE(DocumentText::toCrLf(laid->text),
+             u"a\U0001F400b\U0001F480\U0001F4A9\U00010000\r\n"_qs);
+    QCOMPARE(TextFile::encode(DocumentText::toCrLf(laid->text), laid->format), bytes);
 }
 
 void TestTextFile::malformedUtf16IsRefused_data() {
