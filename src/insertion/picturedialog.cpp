@@ -30,6 +30,8 @@ constexpr int kPreviewWidth = 240;
 constexpr int kPreviewHeight = 200;
 // Pictures of more pixels than this are previewed scaled down rather than at their natural size.
 constexpr qint64 kLargestNaturalPreview = 4096 * 4096;
+// Pictures of up to this many pixels are read whole for their size.
+constexpr qint64 kReadWhole = 1024 * 1024;
 
 // A header can promise a size its data cannot deliver; a picture counts as readable only when
 // it decodes. Larger pictures are decoded at a small size, which formats that know how (JPEG)
@@ -79,15 +81,15 @@ std::optional<QSize> pictureFileSize(const QString& path) {
     // Browsers show a photo turned the way its camera recorded; its size is written that way.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     QSize size = reader.size();
-    if (!size.isValid()) {
-        // Formats that cannot tell their size without reading the picture.
+    if (!size.isValid() || qint64(size.width()) * size.height() <= kReadWhole) {
+        // Read whole, a picture shows its size as a browser shows it: some formats cannot tell
+        // it without reading, and a GIF's screen may be larger than its first frame.
+        reader.setAutoTransform(true);
         const QImage image = reader.read();
-        if (image.isNull()) return std::nullopt;
-        size = image.size();
-    } else if (!decodes(info.filePath(), size)) {
-        return std::nullopt;
+        if (image.isNull() || image.size().isEmpty()) return std::nullopt;
+        return image.size();
     }
-    if (size.isEmpty()) return std::nullopt;
+    if (!decodes(info.filePath(), size)) return std::nullopt;
     return turned ? size.transposed() : size;
 }
 

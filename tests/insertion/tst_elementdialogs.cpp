@@ -215,6 +215,10 @@ private slots:
         // A 6 x 3 photo whose camera says it is viewed turned a quarter: browsers show it 3 x 6.
         QVERIFY(QFile::copy(QStringLiteral(KORVEL_FIXTURES "/insertion/pictures/turned-6x3.jpg"),
                             file(QStringLiteral("turned.jpg"))));
+        // A GIF whose screen is 3 x 2050 with a 3 x 2 first frame: shown 3 x 2050.
+        QVERIFY(QFile::copy(
+            QStringLiteral(KORVEL_FIXTURES "/insertion/pictures/screen-larger-than-frame.gif"),
+            file(QStringLiteral("tall.gif"))));
         QFile huge(file(QStringLiteral("huge.jpg")));
         const QByteArray jpeg = hugeGreyJpeg(12000, 9000);
         QVERIFY2(!jpeg.isEmpty(), "the JPEG writer's output is not of the expected form");
@@ -730,6 +734,10 @@ private slots:
         QTest::newRow("a photo turned as it is viewed") << "turned.jpg"
                                                         << "" << true << ""
                                                         << " width=\"3\" height=\"6\" border=\"0\"";
+        QTest::newRow("a GIF screen larger than its frame")
+            << "tall.gif"
+            << "" << true << ""
+            << " width=\"3\" height=\"2050\" border=\"0\"";
         QTest::newRow("a large picture") << "huge.jpg"
                                          << "" << true << ""
                                          << " width=\"12000\" height=\"9000\" border=\"0\"";
