@@ -45,8 +45,11 @@ void unedited(QByteArrayView bytes) {
 }
 
 void serialised(QByteArrayView bytes, TextFormat::Encoding encoding) {
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+    // The engine's text reaches us as UTF-8, which holds no lone surrogate: the engine has made
+    // each one U+FFFD on the way.
+    const QString text = QString::fromUtf8(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2)
+            .toUtf8());
     const QString back = handBackText(text, encoding);
     if (!onlyCrLfBreaks(back) || hasCarrier(back)) std::abort();
     if (encoding == TextFormat::Encoding::Cp949) {
