@@ -4,11 +4,9 @@
 #include "codepage.h"
 #include "settingsstore.h"
 #include "textfile.h"
+#include "widgetfixture.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -16,29 +14,6 @@
 using namespace korvel;
 
 namespace {
-
-struct Fixture {
-    Fixture() {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "fuzz_settings";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-        if (!folder.isValid()) std::abort();
-        Settings::setFolder(folder.path());
-    }
-    QApplication* app = nullptr;
-    // Saves sync to the disk; in memory that costs nothing, so the fuzzer looks further.
-    QTemporaryDir folder{QDir(QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath())
-                             .filePath(QStringLiteral("fuzz_settings-XXXXXX"))};
-};
-
-void writeBytes(const QString& path, QByteArrayView bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), bytes.size()) != bytes.size())
-        std::abort();
-}
 
 QString saveAndRead(const QString& folder, const QString& value) {
     const QString again = QDir(folder).filePath(QStringLiteral("again.aaa"));
@@ -81,19 +56,15 @@ void checkLines(const QString& path, QByteArrayView bytes) {
 
 } // namespace
 
-// The font database caches what fontconfig hands it for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Fixture fixture;
+    static const WidgetFixture fixture("fuzz_settings");
+    static const bool settingsHere = (Settings::setFolder(fixture.folder()), true);
+    (void)settingsHere;
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = QDir(fixture.folder.path()).filePath(QStringLiteral("fs.dat"));
-    writeBytes(path, bytes);
+    const QString path = fixture.write(QStringLiteral("fs.dat"), bytes);
     const std::optional<QString> value = Settings::readValue(path);
     if (!value) std::abort();
-    checkValue(fixture.folder.path(), *value, TextFile::looksLikeRtf(bytes));
+    checkValue(fixture.folder(), *value, TextFile::looksLikeRtf(bytes));
     checkLines(path, bytes);
     Settings::discard();
     Settings::data();

@@ -60,23 +60,34 @@ int transferTotalMs() {
     return totalMs.load();
 }
 
-void midFrame(BannerControl& c) {
+namespace {
+// A thread of the control stops here while the test holds it (and the control runs), counted in
+// `held` so that the test can wait for it.
+void waitWhileHeld(const bool& holding, int& held, BannerControl& c) {
     std::unique_lock lk(frameMutex);
-    if (!holdingFrames) return;
-    ++framesHeld;
+    if (!holding) return;
+    ++held;
     frameWake.notify_all();
-    while (holdingFrames && c.running.load())
+    while (holding && c.running.load())
         frameWake.wait_for(lk, std::chrono::milliseconds(20));
-    --framesHeld;
+    --held;
+}
+
+void setHold(bool& holding, int32_t hold) {
+    {
+        std::lock_guard g(frameMutex);
+        holding = hold != 0;
+    }
+    frameWake.notify_all();
+}
+} // namespace
+
+void midFrame(BannerControl& c) {
+    waitWhileHeld(holdingFrames, framesHeld, c);
 }
 
 void beforeDecode(BannerControl& c) {
-    std::unique_lock lk(frameMutex);
-    if (!holdingDecodes) return;
-    ++decodesHeld;
-    while (holdingDecodes && c.running.load())
-        frameWake.wait_for(lk, std::chrono::milliseconds(20));
-    --decodesHeld;
+    waitWhileHeld(holdingDecodes, decodesHeld, c);
 }
 
 } // namespace billbrd::hooks
@@ -119,11 +130,7 @@ BILLBRD32_API void billbrd32_test_set_transfer_limits(int32_t windowMs, int32_t 
 }
 
 BILLBRD32_API void billbrd32_test_hold_frames(int32_t hold) {
-    {
-        std::lock_guard g(hooks::frameMutex);
-        hooks::holdingFrames = hold != 0;
-    }
-    hooks::frameWake.notify_all();
+    hooks::setHold(hooks::holdingFrames, hold);
 }
 
 BILLBRD32_API int32_t billbrd32_test_frames_held(void) {
@@ -142,11 +149,7 @@ BILLBRD32_API int32_t billbrd32_test_frames_drawn(BannerControl* handle) {
 }
 
 BILLBRD32_API void billbrd32_test_hold_decoding(int32_t hold) {
-    {
-        std::lock_guard g(hooks::frameMutex);
-        hooks::holdingDecodes = hold != 0;
-    }
-    hooks::frameWake.notify_all();
+    hooks::setHold(hooks::holdingDecodes, hold);
 }
 
 BILLBRD32_API int32_t billbrd32_test_decodes_held(void) {
